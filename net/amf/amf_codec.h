@@ -1,0 +1,90 @@
+// AMF3 value codec and the AMF0 remoting envelope (packet) codec.
+#pragma once
+
+#include "amf_value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace amf {
+
+// One error value per failure; decoding never throws.
+enum class Error {
+  None = 0,
+  Truncated,          // fewer bytes left than the next read needs
+  DepthExceeded,      // nesting deeper than Limits::max_depth
+  LengthTooLarge,     // a length or count above its cap, or above the bytes left
+  BadReference,       // a reference index outside its table, or to an unfinished value
+  InvalidUtf8,        // a string that is not well-formed UTF-8
+  UnknownMarker,      // a marker byte outside AMF0/AMF3
+  Unsupported,        // XML, externalizable objects, vectors, dictionaries, AMF0 types we refuse
+  TrailingBytes,      // bytes left after a complete packet
+  BadVersion,         // envelope version other than 0 or 3
+};
+
+const char *error_text(Error e);
+
+struct Limits {
+  std::size_t max_depth = 64;            // nested arrays/objects
+  std::size_t max_string_bytes = 16u << 20;
+  std::size_t max_elements = 1u << 20;   // array items, object members, byte array length caps too
+  std::size_t max_headers = 64;
+  std::size_t max_messages = 64;
+};
+
+template <class T> struct Result {
+  std::optional<T> value;
+  Error error = Error::None;
+  std::size_t offset = 0; // byte offset where decoding stopped (error position on failure)
+  bool ok() const { return error == Error::None; }
+};
+
+// --- AMF3 values on their own (no marker-0x11 prefix) ---
+
+// Encodes with reference tables local to this call. When `use_references` is false
+// no string, object or trait reference is written (every value inline).
+std::vector<std::uint8_t> encode_amf3(const Value &v, bool use_references = true);
+void encode_amf3_into(std::vector<std::uint8_t> &out, const Value &v, bool use_references = true);
+Result<Value> decode_amf3(const std::uint8_t *data, std::size_t size, const Limits &limits = {});
+
+// --- AMF0 remoting envelope ---
+
+struct Header {
+  std::string name;
+  bool must_understand = false;
+  Value value;
+};
+
+// How a message body sits on the wire.
+enum class BodyForm {
+  Amf3Value,     // marker 0x11 then one AMF3 value (replies)
+  ArgumentArray, // AMF0 strict array, each element 0x11 + an AMF3 value (requests)
+};
+
+struct Message {
+  std::string target_uri;   // "corvane.get_eula" in a request, "/1/onResult" in a reply
+  std::string response_uri; // "/1" in a request, "" (written "null") in a reply
+  BodyForm form = BodyForm::Amf3Value;
+  Value body;               // for ArgumentArray: an Array whose dense part holds the arguments
+};
+
+struct Packet {
+  std::uint16_t version = 3;
+  std::vector<Header> headers;
+  std::vector<Message> messages;
+};
+
+// `write_body_lengths` false writes the
+// unknown length (0xFFFFFFFF). Requests never emit AMF3 references (see README).
+std::vector<std::uint8_t> encode_packet(const Packet &p, bool write_body_lengths = true);
+Result<Packet> decode_packet(const std::uint8_t *data, std::size_t size, const Limits &limits = {});
+
+inline Result<Packet> decode_packet(const std::vector<std::uint8_t> &b, const Limits &l = {}) {
+  return decode_packet(b.data(), b.size(), l);
+}
+
+} // namespace amf

@@ -1,0 +1,51 @@
+// Canonical texts and request hashes that both ends of the gateway compute.
+#pragma once
+
+#include "catalogue.h"
+
+#include "net/amf/amf_value.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cvn::protocol {
+
+// Lower-case hex SHA-256 of the UTF-8 bytes of constant + canonical + constant.
+std::string generate_hash(std::string_view signing_constant, std::string_view canonical);
+
+// Lower-case hex SHA-256 of raw bytes (used by benchmarks as the baseline).
+std::string sha256_hex(std::string_view bytes);
+
+// "key:value" for each own argument (values already in their text form), then
+// "device_id:" + id and "app_type:" + the operation's client type, run together.
+std::string canonical_text(const Operation &op, const std::vector<std::string> &values,
+                           std::string_view device_id);
+
+// Removes white space, the two-character sequences backslash-r and backslash-n, and
+// the characters " ' [ ] { } : / ? - from a save_qa_data canonical text.
+std::string strip_qa_text(std::string_view text);
+
+// Compact JSON: no white space between tokens, escapes per the save_qa_data rule.
+std::string json_string(std::string_view utf8);
+std::string json_number_array(const std::vector<double> &numbers);
+std::string json_string_array(const std::vector<std::string> &texts);
+
+// The text form of a number in a canonical text: integers without a fraction,
+// other values in the shortest form that reads back to the same double.
+std::string number_text(double d);
+
+// The text form of an argument as it stands in a canonical text: texts as they are,
+// numbers by number_text, true/false, "" for null and undefined, arrays and objects
+// as compact JSON (arrays of the dense part only).
+std::string value_text(const amf::Value &v);
+
+// canonical_text over the argument values themselves; for save_qa_data the result
+// is already stripped. `values` holds the operation's own arguments only.
+std::string canonical_text_of(const Operation &op, const std::vector<amf::Value> &values,
+                              std::string_view device_id);
+
+// Constant-time comparison of two hashes (false on any length mismatch).
+bool hashes_equal(std::string_view a, std::string_view b);
+
+} // namespace cvn::protocol
