@@ -12,10 +12,10 @@ inline constexpr std::string_view kAndroidClient = "cvn-android";
 inline constexpr std::string_view kIphoneClient = "cvn-iphone";
 
 struct Operation {
-  std::string_view name;             // "login"
+  std::string_view name;              // "login"
   std::vector<std::string_view> keys; // own argument keys, in wire order
-  std::string_view client_type;      // kAndroidClient or kIphoneClient
-  bool stripped_signature = false;   // save_qa_data signs a stripped text
+  std::string_view client_type;       // kAndroidClient or kIphoneClient
+  bool stripped_signature = false;    // save_qa_data signs a stripped text
 };
 
 // All 21 operations, in catalogue order.

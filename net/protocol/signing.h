@@ -19,31 +19,45 @@ std::string sha256_hex(std::string_view bytes);
 
 // "key:value" for each own argument (values already in their text form), then
 // "device_id:" + id and "app_type:" + the operation's client type, run together.
+// Never stripped: for an operation with stripped_signature, pass the result through
+// strip_qa_text before hashing. Throws std::invalid_argument unless there is exactly
+// one value per own key.
 std::string canonical_text(const Operation &op, const std::vector<std::string> &values,
                            std::string_view device_id);
 
 // Removes white space, the two-character sequences backslash-r and backslash-n, and
-// the characters " ' [ ] { } : / ? - from a save_qa_data canonical text.
+// the characters " ' [ ] { } : / ? - from a save_qa_data canonical text, scanning
+// left to right (a backslash pairs only with the byte right after it). White space
+// is space, tab, line feed, carriage return and form feed.
 std::string strip_qa_text(std::string_view text);
 
-// Compact JSON: no white space between tokens, escapes per the save_qa_data rule.
+// Compact JSON: no white space between tokens. Strings escape '"' and '\\', use
+// \b \f \n \r \t, and write other bytes 0x00..0x1F as \u00xx (lower-case hex); every
+// other byte, DEL and non-ASCII included, stands as it is. Non-finite numbers are null.
 std::string json_string(std::string_view utf8);
 std::string json_number_array(const std::vector<double> &numbers);
 std::string json_string_array(const std::vector<std::string> &texts);
 
 // The text form of a number in a canonical text: integers without a fraction,
-// other values in the shortest form that reads back to the same double.
+// other values in the shortest form that reads back to the same double. NaN and the
+// infinities give "NaN", "Infinity" and "-Infinity"; -0 gives "0".
 std::string number_text(double d);
 
 // The text form of an argument as it stands in a canonical text: texts as they are,
 // numbers by number_text, true/false, "" for null and undefined, arrays and objects
-// as compact JSON (arrays of the dense part only).
+// as compact JSON (arrays of the dense part only; objects as {"name":value,...} with
+// sealed then dynamic members; dates as their milliseconds; byte arrays as [n,...]).
 std::string value_text(const amf::Value &v);
 
 // canonical_text over the argument values themselves; for save_qa_data the result
-// is already stripped. `values` holds the operation's own arguments only.
+// is already stripped. `values` holds the operation's own arguments only. Throws
+// std::invalid_argument unless there is exactly one value per own key.
 std::string canonical_text_of(const Operation &op, const std::vector<amf::Value> &values,
                               std::string_view device_id);
+
+// generate_hash over canonical_text_of: the hash a request of `op` carries.
+std::string request_hash(std::string_view signing_constant, const Operation &op,
+                         const std::vector<amf::Value> &values, std::string_view device_id);
 
 // Constant-time comparison of two hashes (false on any length mismatch).
 bool hashes_equal(std::string_view a, std::string_view b);
