@@ -17,7 +17,8 @@ enum class Error {
   None = 0,
   Truncated,          // fewer bytes left than the next read needs
   DepthExceeded,      // nesting deeper than Limits::max_depth
-  LengthTooLarge,     // a length or count above its cap, or above the bytes left
+  LengthTooLarge,     // a length or count above its cap, a count above the bytes left,
+                      // or the decoded tree above the decode budget (Limits::budget_*)
   BadReference,       // a reference index outside its table, or to an unfinished value
   InvalidUtf8,        // a string that is not well-formed UTF-8
   UnknownMarker,      // a marker byte outside AMF0/AMF3
@@ -28,12 +29,25 @@ enum class Error {
 
 const char *error_text(Error e);
 
+// Where the envelope decoder keeps a set of AMF3 reference tables (strings, traits,
+// objects). The encoder's requests read the same either way (see README.md).
+enum class TableScope {
+  Body,   // one set per header value and per message body, across its 0x11 switches
+  Switch, // a fresh set at every 0x11 switch
+};
+
 struct Limits {
   std::size_t max_depth = 64;            // nested arrays/objects
   std::size_t max_string_bytes = 16u << 20;
   std::size_t max_elements = 1u << 20;   // array items, object members, byte array length caps too
   std::size_t max_headers = 64;
   std::size_t max_messages = 64;
+  // Decode budget, in approximate bytes of the decoded tree (each value, member, text
+  // and byte payload, counting every copy a reference makes): budget_base plus
+  // budget_per_input_byte per input byte. Going over it fails with LengthTooLarge.
+  std::size_t budget_base = 16u << 20;
+  std::size_t budget_per_input_byte = 128;
+  TableScope table_scope = TableScope::Body; // envelope decoding only
 };
 
 template <class T> struct Result {
@@ -49,7 +63,14 @@ template <class T> struct Result {
 // no string, object or trait reference is written (every value inline).
 std::vector<std::uint8_t> encode_amf3(const Value &v, bool use_references = true);
 void encode_amf3_into(std::vector<std::uint8_t> &out, const Value &v, bool use_references = true);
+// Decodes exactly one value: bytes after it are TrailingBytes.
 Result<Value> decode_amf3(const std::uint8_t *data, std::size_t size, const Limits &limits = {});
+inline Result<Value> decode_amf3(const std::vector<std::uint8_t> &b, const Limits &l = {}) {
+  return decode_amf3(b.data(), b.size(), l);
+}
+// Decodes the first value and leaves any further bytes; `offset` is where it ended.
+Result<Value> decode_amf3_prefix(const std::uint8_t *data, std::size_t size,
+                                 const Limits &limits = {});
 
 // --- AMF0 remoting envelope ---
 
@@ -80,6 +101,8 @@ struct Packet {
 
 // `write_body_lengths` false writes the
 // unknown length (0xFFFFFFFF). Requests never emit AMF3 references (see README).
+// Header values and ArgumentArray bodies are written without any AMF3 reference;
+// an Amf3Value body uses string and trait references within itself.
 std::vector<std::uint8_t> encode_packet(const Packet &p, bool write_body_lengths = true);
 Result<Packet> decode_packet(const std::uint8_t *data, std::size_t size, const Limits &limits = {});
 

@@ -1,0 +1,290 @@
+// AMF3 decoding: bounds-checked, depth- and budget-limited, references as region replays.
+#include "amf_detail.h"
+
+#include <new>
+
+namespace amf {
+namespace detail {
+
+namespace {
+using Member = std::pair<std::string, Value>;
+} // namespace
+
+bool Amf3Reader::u29(std::uint32_t &n) {
+  const std::uint8_t *p = c_.data + c_.pos;
+  if (c_.left() >= 4) { // fast path: no per-byte bound check
+    if (p[0] < 0x80) {
+      n = p[0];
+      c_.pos += 1;
+    } else if (p[1] < 0x80) {
+      n = std::uint32_t(p[0] & 0x7F) << 7 | p[1];
+      c_.pos += 2;
+    } else if (p[2] < 0x80) {
+      n = std::uint32_t(p[0] & 0x7F) << 14 | std::uint32_t(p[1] & 0x7F) << 7 | p[2];
+      c_.pos += 3;
+    } else {
+      n = std::uint32_t(p[0] & 0x7F) << 22 | std::uint32_t(p[1] & 0x7F) << 15 |
+          std::uint32_t(p[2] & 0x7F) << 8 | p[3];
+      c_.pos += 4;
+    }
+    return true;
+  }
+  n = 0;
+  std::uint8_t b;
+  for (int i = 0; i < 3; ++i) {
+    if (!c_.u8(b)) return false;
+    if (b < 0x80) {
+      n = n << 7 | b;
+      return true;
+    }
+    n = n << 7 | (b & 0x7F);
+  }
+  if (!c_.u8(b)) return false;
+  n = n << 8 | b;
+  return true;
+}
+
+bool Amf3Reader::text(std::string_view &out) {
+  const std::size_t at = c_.pos;
+  std::uint32_t h;
+  if (!u29(h)) return false;
+  if ((h & 1) == 0) {
+    const std::uint32_t i = h >> 1;
+    if (i >= t_.strings.size()) return c_.fail(Error::BadReference, at);
+    out = t_.strings[i];
+  } else {
+    const std::size_t n = h >> 1;
+    if (n > c_.limits->max_string_bytes) return c_.fail(Error::LengthTooLarge, at);
+    if (!c_.utf8(n, out)) return false;
+    if (n != 0 && replay_ == 0) t_.strings.push_back(out); // "" never enters the table
+  }
+  return c_.charge(out.size());
+}
+
+bool Amf3Reader::value(Value &out, std::size_t depth) {
+  const std::size_t at = c_.pos;
+  std::uint8_t m;
+  if (!c_.u8(m)) return false;
+  switch (m) {
+  case 0x00: out.v.emplace<Undefined>(); return true;
+  case 0x01: out.v.emplace<Null>(); return true;
+  case 0x02: out.v.emplace<bool>(false); return true;
+  case 0x03: out.v.emplace<bool>(true); return true;
+  case 0x04: {
+    std::uint32_t n;
+    if (!u29(n)) return false;
+    // 29-bit two's complement.
+    const std::int32_t i = (n & 0x10000000u) ? std::int32_t(n) - 0x20000000 : std::int32_t(n);
+    out.v.emplace<std::int32_t>(i);
+    return true;
+  }
+  case 0x05: {
+    double d;
+    if (!c_.f64(d)) return false;
+    out.v.emplace<double>(d);
+    return true;
+  }
+  case 0x06: {
+    std::string_view s;
+    if (!text(s)) return false;
+    out.v.emplace<std::string>(s);
+    return true;
+  }
+  case 0x08:
+  case 0x09:
+  case 0x0A:
+  case 0x0C: return complex(m, out, depth);
+  case 0x07: // XML document
+  case 0x0B: // XML
+  case 0x0D: // vector<int>
+  case 0x0E: // vector<uint>
+  case 0x0F: // vector<double>
+  case 0x10: // vector<object>
+  case 0x11: // dictionary
+    return c_.fail(Error::Unsupported, at);
+  default: return c_.fail(Error::UnknownMarker, at);
+  }
+}
+
+// Dates, arrays, objects and byte arrays: the values that share the object table.
+bool Amf3Reader::complex(std::uint8_t marker, Value &out, std::size_t depth) {
+  const std::size_t at = c_.pos;
+  std::uint32_t h;
+  if (!u29(h)) return false;
+  if ((h & 1) == 0) return reference(h >> 1, out, depth, at);
+
+  // The table slot is taken before the contents are read, as the format numbers them.
+  std::size_t slot = t_.objects.size();
+  if (replay_ == 0) t_.objects.push_back({at, 0, marker, false});
+  bool ok = false;
+  switch (marker) {
+  case 0x08: {
+    double ms;
+    ok = c_.f64(ms);
+    if (ok) out.v.emplace<Date>(Date{ms});
+    break;
+  }
+  case 0x09: ok = array(h, out, depth, at); break;
+  case 0x0A: ok = object(h, out, depth, at); break;
+  case 0x0C: {
+    const std::size_t n = h >> 1;
+    if (n > c_.limits->max_elements) return c_.fail(Error::LengthTooLarge, at);
+    if (!c_.need(n) || !c_.charge(n)) return false;
+    auto &b = out.v.emplace<ByteArray>().bytes;
+    b.assign(c_.data + c_.pos, c_.data + c_.pos + n);
+    c_.pos += n;
+    ok = true;
+    break;
+  }
+  }
+  if (ok && replay_ == 0) {
+    t_.objects[slot].end = c_.pos;
+    t_.objects[slot].done = true;
+  }
+  return ok;
+}
+
+// A reference is decoded again from the referenced value's own bytes, so the result
+// is a copy (a tree shares no nodes); the copy is charged to the budget and deepens
+// the tree like the original did. Unfinished entries (self references) are refused.
+bool Amf3Reader::reference(std::uint32_t index, Value &out, std::size_t depth, std::size_t at) {
+  if (index >= t_.objects.size() || !t_.objects[index].done)
+    return c_.fail(Error::BadReference, at);
+  const Amf3Tables::Entry e = t_.objects[index];
+  const std::size_t pos = c_.pos, end = c_.end;
+  c_.pos = e.start;
+  c_.end = e.end;
+  ++replay_;
+  const bool ok = complex(e.marker, out, depth);
+  --replay_;
+  c_.pos = pos;
+  c_.end = end;
+  if (!ok) c_.error_at = at; // report the reference, not the replayed bytes
+  return ok;
+}
+
+bool Amf3Reader::array(std::uint32_t h, Value &out, std::size_t depth, std::size_t at) {
+  const Limits &l = *c_.limits;
+  if (depth >= l.max_depth) return c_.fail(Error::DepthExceeded, at);
+  const std::size_t n = h >> 1;
+  // Every element takes at least one byte: a count above the bytes left is refused
+  // before anything is allocated for it.
+  if (n > l.max_elements || n > c_.left()) return c_.fail(Error::LengthTooLarge, at);
+  Array &a = out.v.emplace<Array>();
+  for (;;) {
+    const std::size_t key_at = c_.pos;
+    std::string_view key;
+    if (!text(key)) return false;
+    if (key.empty()) break;
+    if (a.associative.size() >= l.max_elements) return c_.fail(Error::LengthTooLarge, key_at);
+    if (!c_.charge(sizeof(Member))) return false;
+    a.associative.emplace_back(std::string(key), Value());
+    if (!value(a.associative.back().second, depth + 1)) return false;
+  }
+  if (n > c_.left()) return c_.fail(Error::LengthTooLarge, at);
+  if (!c_.charge(n * sizeof(Value))) return false;
+  a.dense.resize(n);
+  for (auto &e : a.dense)
+    if (!value(e, depth + 1)) return false;
+  return true;
+}
+
+bool Amf3Reader::object(std::uint32_t h, Value &out, std::size_t depth, std::size_t at) {
+  const Limits &l = *c_.limits;
+  if (depth >= l.max_depth) return c_.fail(Error::DepthExceeded, at);
+  std::string_view class_name;
+  std::size_t first, count;
+  bool dynamic;
+  bool temporary_names = false; // inline traits met again during a replay
+  if ((h & 2) == 0) {
+    const std::size_t ti = h >> 2;
+    if (ti >= t_.traits.size()) return c_.fail(Error::BadReference, at);
+    const auto &tr = t_.traits[ti];
+    class_name = tr.class_name;
+    first = tr.first_name;
+    count = tr.count;
+    dynamic = tr.dynamic;
+  } else {
+    if (h & 4) return c_.fail(Error::Unsupported, at); // externalizable
+    dynamic = (h & 8) != 0;
+    count = h >> 4;
+    if (count > l.max_elements || count > c_.left()) return c_.fail(Error::LengthTooLarge, at);
+    if (!text(class_name)) return false;
+    first = t_.names.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string_view name;
+      if (!text(name)) return false;
+      t_.names.push_back(name);
+    }
+    if (replay_ == 0)
+      t_.traits.push_back({class_name, first, count, dynamic});
+    else
+      temporary_names = true;
+  }
+
+  Object &o = out.v.emplace<Object>();
+  o.class_name = class_name;
+  o.dynamic = dynamic;
+  // One value byte at least for each sealed member (traits may be referenced).
+  if (count > c_.left()) return c_.fail(Error::LengthTooLarge, at);
+  if (!c_.charge(class_name.size() + count * sizeof(Member))) return false;
+  o.sealed.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view name = t_.names[first + i]; // names may grow below: index anew
+    if (!c_.charge(name.size())) return false;
+    o.sealed.emplace_back(std::string(name), Value());
+    if (!value(o.sealed.back().second, depth + 1)) return false;
+  }
+  if (temporary_names) t_.names.resize(first);
+  if (!dynamic) return true;
+  for (;;) {
+    const std::size_t key_at = c_.pos;
+    std::string_view key;
+    if (!text(key)) return false;
+    if (key.empty()) break;
+    if (o.dynamic_members.size() >= l.max_elements) return c_.fail(Error::LengthTooLarge, key_at);
+    if (!c_.charge(sizeof(Member))) return false;
+    o.dynamic_members.emplace_back(std::string(key), Value());
+    if (!value(o.dynamic_members.back().second, depth + 1)) return false;
+  }
+  return true;
+}
+
+} // namespace detail
+
+namespace {
+Result<Value> decode(const std::uint8_t *data, std::size_t size, const Limits &limits,
+                     bool whole) {
+  Result<Value> r;
+  detail::Cursor c = detail::make_cursor(data, size, limits);
+  detail::Amf3Tables tables;
+  detail::Amf3Reader reader(c, tables);
+  Value v;
+  bool ok;
+  try {
+    ok = reader.value(v, 0);
+  } catch (const std::bad_alloc &) {
+    ok = c.fail(Error::LengthTooLarge);
+  }
+  if (ok && whole && c.pos != size) ok = c.fail(Error::TrailingBytes);
+  if (!ok) {
+    r.error = c.error;
+    r.offset = c.error_at;
+    return r;
+  }
+  r.value = std::move(v);
+  r.offset = c.pos;
+  return r;
+}
+} // namespace
+
+Result<Value> decode_amf3(const std::uint8_t *data, std::size_t size, const Limits &limits) {
+  return decode(data, size, limits, true);
+}
+
+Result<Value> decode_amf3_prefix(const std::uint8_t *data, std::size_t size,
+                                 const Limits &limits) {
+  return decode(data, size, limits, false);
+}
+
+} // namespace amf
