@@ -1,0 +1,189 @@
+#include "service/cli.h"
+
+#include "service/agreements.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <limits>
+
+namespace cvn::service {
+
+// Implemented in serve.cpp.
+int run_serve(const ServeCommand &cmd);
+
+namespace {
+
+template <class Int> bool parse_int(const std::string &text, Int &out, Int min, Int max) {
+  Int v{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+// Walks "--name value" and "--name=value" options.
+class OptionReader {
+public:
+  OptionReader(const std::vector<std::string> &args, std::size_t first) : args_(args), i_(first) {}
+
+  bool next(std::string &name) {
+    if (i_ >= args_.size()) return false;
+    name = args_[i_++];
+    inline_value_.reset();
+    if (auto eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+      inline_value_ = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    return true;
+  }
+  bool value(std::string &out) {
+    if (inline_value_) {
+      out = *inline_value_;
+      return true;
+    }
+    if (i_ >= args_.size()) return false;
+    out = args_[i_++];
+    return true;
+  }
+
+private:
+  const std::vector<std::string> &args_;
+  std::size_t i_;
+  std::optional<std::string> inline_value_;
+};
+
+Command parse_serve(const std::vector<std::string> &args, std::size_t first) {
+  ServeCommand cmd;
+  cmd.server.cert_file = "var/tls/server.pem";
+  cmd.server.key_file = "var/tls/server.key";
+  OptionReader r(args, first);
+  std::string name, v;
+  while (r.next(name)) {
+    if (name == "--help" || name == "-h") return HelpCommand{};
+    if (!r.value(v)) return UsageError{name + " needs a value"};
+    if (name == "--port") {
+      if (!parse_int(v, cmd.server.port, 0, 65535)) return UsageError{"bad --port " + v};
+    } else if (name == "--bind") {
+      cmd.server.bind_address = v;
+    } else if (name == "--data-dir") {
+      cmd.data_dir = v;
+    } else if (name == "--cert") {
+      cmd.server.cert_file = v;
+    } else if (name == "--key") {
+      cmd.server.key_file = v;
+    } else if (name == "--signing-constant-file") {
+      cmd.signing_constant_file = v;
+    } else if (name == "--max-body-bytes") {
+      if (!parse_int(v, cmd.server.max_body_bytes, std::size_t{1},
+                     std::numeric_limits<std::size_t>::max() / 2))
+        return UsageError{"bad --max-body-bytes " + v};
+    } else {
+      return UsageError{"unknown option " + name};
+    }
+  }
+  return cmd;
+}
+
+Command parse_publish(const std::vector<std::string> &args, std::size_t first) {
+  PublishCommand cmd;
+  OptionReader r(args, first);
+  std::string name, v;
+  while (r.next(name)) {
+    if (name == "--help" || name == "-h") return HelpCommand{};
+    if (!r.value(v)) return UsageError{name + " needs a value"};
+    if (name == "--data-dir") {
+      cmd.data_dir = v;
+    } else if (name == "--file") {
+      cmd.file = v;
+    } else if (name == "--version") {
+      int n = 0;
+      if (!parse_int(v, n, 1, std::numeric_limits<int>::max()))
+        return UsageError{"bad --version " + v};
+      cmd.version = n;
+    } else {
+      return UsageError{"unknown option " + name};
+    }
+  }
+  if (cmd.file.empty()) return UsageError{"publish-eula needs --file"};
+  return cmd;
+}
+
+int run_publish(const PublishCommand &cmd) {
+  try {
+    auto storage = open_storage(cmd.data_dir);
+    const int version = publish_agreement_file(*storage, cmd.file, cmd.version);
+    std::printf("published agreement version %d\n", version);
+    return 0;
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "corvane-service: %s\n", e.what());
+    return 1;
+  }
+}
+
+} // namespace
+
+Command parse_command_line(const std::vector<std::string> &args) {
+  if (args.empty() || args[0].starts_with("-")) return parse_serve(args, 0);
+  if (args[0] == "serve") return parse_serve(args, 1);
+  if (args[0] == "publish-eula") return parse_publish(args, 1);
+  if (args[0] == "help") return HelpCommand{};
+  return UsageError{"unknown command " + args[0]};
+}
+
+std::string resolve_signing_constant(const std::optional<std::filesystem::path> &file,
+                                     const char *env_value, std::string &source) {
+  if (file) {
+    std::ifstream in(*file, std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line))
+      throw std::runtime_error("cannot read the signing constant file " + file->string());
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) throw std::runtime_error("the signing constant file is empty");
+    source = "file " + file->string();
+    return line;
+  }
+  if (env_value && *env_value) {
+    source = std::string("environment variable ") + kSigningConstantEnv;
+    return env_value;
+  }
+  source = "compiled-in default";
+  return std::string(kDefaultSigningConstant);
+}
+
+const char *usage_text() {
+  return R"(usage:
+  corvane-service [serve] [options]
+      --port N                   port to listen on (default 8443; 0 picks a free one)
+      --bind ADDRESS             address to listen on (default 127.0.0.1)
+      --data-dir DIR             where the database lives (default var/service)
+      --cert FILE                TLS certificate chain (default var/tls/server.pem)
+      --key FILE                 TLS private key (default var/tls/server.key)
+      --signing-constant-file F  read the request signing constant from F
+                                 (otherwise $CORVANE_SIGNING_CONSTANT, otherwise the
+                                 app's built-in default)
+      --max-body-bytes N         largest request body accepted (default 4194304)
+  corvane-service publish-eula --file FILE [--version N] [--data-dir DIR]
+      stores FILE as a new licence agreement (version: one above the newest, or N)
+  corvane-service --help
+)";
+}
+
+int run_command_line(int argc, char **argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Command cmd = parse_command_line(args);
+  if (auto *e = std::get_if<UsageError>(&cmd)) {
+    std::fprintf(stderr, "corvane-service: %s\n%s", e->message.c_str(), usage_text());
+    return 2;
+  }
+  if (std::holds_alternative<HelpCommand>(cmd)) {
+    std::fputs(usage_text(), stdout);
+    return 0;
+  }
+  if (auto *p = std::get_if<PublishCommand>(&cmd)) return run_publish(*p);
+  return run_serve(std::get<ServeCommand>(cmd));
+}
+
+} // namespace cvn::service

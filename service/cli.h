@@ -1,0 +1,54 @@
+// The corvane-service command line: option parsing and the serve and publish-eula commands.
+#pragma once
+
+#include "service/https_server.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace cvn::service {
+
+inline constexpr const char *kSigningConstantEnv = "CORVANE_SIGNING_CONSTANT";
+
+// Settings of `serve`.
+struct ServeCommand {
+  ServerConfig server;
+  std::filesystem::path data_dir = "var/service";
+  std::optional<std::filesystem::path> signing_constant_file;
+};
+
+// Settings of `publish-eula`.
+struct PublishCommand {
+  std::filesystem::path data_dir = "var/service";
+  std::filesystem::path file;
+  std::optional<int> version;
+};
+
+struct HelpCommand {};
+
+// A command line that cannot be run, with the reason.
+struct UsageError {
+  std::string message;
+};
+
+using Command = std::variant<ServeCommand, PublishCommand, HelpCommand, UsageError>;
+
+// `args` excludes the program name.
+Command parse_command_line(const std::vector<std::string> &args);
+
+// The signing constant: the file's first line when a file is given, else the
+// environment variable when set and not empty, else the compiled-in default.
+// `source` tells where it came from, for the log (the value itself never is logged).
+std::string resolve_signing_constant(const std::optional<std::filesystem::path> &file,
+                                     const char *env_value, std::string &source);
+
+const char *usage_text();
+
+// Runs the whole program; returns the exit status (0 ok, 1 failure, 2 bad usage).
+int run_command_line(int argc, char **argv);
+
+} // namespace cvn::service

@@ -1,0 +1,32 @@
+// Faults the gateway answers instead of a result, and their wire codes.
+#pragma once
+
+#include "net/amf/amf_value.h"
+
+#include <string>
+#include <string_view>
+
+namespace cvn::service {
+
+// The faultCode values a client can receive.
+namespace fault_code {
+inline constexpr std::string_view kMalformedRequest = "malformed_request";
+inline constexpr std::string_view kRequestTooLarge = "request_too_large";
+inline constexpr std::string_view kUnknownOperation = "unknown_operation";
+inline constexpr std::string_view kBadArguments = "bad_arguments";
+inline constexpr std::string_view kBadSignature = "bad_signature";
+inline constexpr std::string_view kNotImplemented = "not_implemented";
+inline constexpr std::string_view kServerError = "server_error";
+} // namespace fault_code
+
+// A fault: `code` for programs, `text` for people, `detail` optional extra context.
+struct Fault {
+  std::string code;
+  std::string text;
+  std::string detail;
+};
+
+// The anonymous object {faultCode, faultString, faultDetail} sent in an onStatus reply.
+amf::Value fault_value(const Fault &f);
+
+} // namespace cvn::service

@@ -1,0 +1,135 @@
+#include "service/gateway.h"
+
+#include "net/protocol/signing.h"
+
+#include <exception>
+
+namespace cvn::service {
+namespace {
+
+constexpr std::string_view kTargetPrefix = "corvane.";
+// Where a fault goes when the packet could not be read, so no response URI is known:
+// clients number their first message "/1".
+constexpr std::string_view kUnknownResponseUri = "/1";
+
+amf::Message result_message(const std::string &response_uri, amf::Value v) {
+  amf::Message m;
+  m.target_uri = response_uri + "/onResult";
+  m.response_uri = "";
+  m.form = amf::BodyForm::Amf3Value;
+  m.body = std::move(v);
+  return m;
+}
+
+amf::Message fault_message(const std::string &response_uri, const Fault &f) {
+  amf::Message m = result_message(response_uri, fault_value(f));
+  m.target_uri = response_uri + "/onStatus";
+  return m;
+}
+
+Fault make_fault(std::string_view code, std::string text, std::string detail = {}) {
+  return Fault{std::string(code), std::move(text), std::move(detail)};
+}
+
+GatewayReply whole_packet_fault(const Fault &f) {
+  amf::Packet out;
+  out.version = 3;
+  out.messages.push_back(fault_message(std::string(kUnknownResponseUri), f));
+  return GatewayReply{amf::encode_packet(out), {CallRecord{"-", f.code, {}}}};
+}
+
+} // namespace
+
+Gateway::Gateway(Storage &storage, HandlerTable handlers, GatewayConfig config)
+    : storage_(storage), handlers_(std::move(handlers)), config_(std::move(config)) {
+  limits_.max_string_bytes = std::min(limits_.max_string_bytes, config_.max_body_bytes);
+}
+
+GatewayReply Gateway::handle(const std::uint8_t *data, std::size_t size) const {
+  if (size > config_.max_body_bytes)
+    return whole_packet_fault(
+        make_fault(fault_code::kRequestTooLarge, "the request is larger than the service accepts",
+                   "limit " + std::to_string(config_.max_body_bytes) + " bytes"));
+  auto decoded = amf::decode_packet(data, size, limits_);
+  if (!decoded.ok() || !decoded.value)
+    return whole_packet_fault(make_fault(fault_code::kMalformedRequest,
+                                         "the request is not a valid AMF packet",
+                                         std::string(amf::error_text(decoded.error)) + " at byte " +
+                                             std::to_string(decoded.offset)));
+  if (decoded.value->messages.empty())
+    return whole_packet_fault(
+        make_fault(fault_code::kMalformedRequest, "the request packet carries no messages"));
+
+  amf::Packet out;
+  out.version = 3;
+  GatewayReply reply;
+  for (const amf::Message &request : decoded.value->messages) {
+    CallRecord &record = reply.calls.emplace_back(CallRecord{"-", "", {}});
+    try {
+      out.messages.push_back(handle_message(request, record));
+    } catch (const std::exception &e) {
+      record.outcome = fault_code::kServerError;
+      record.note = e.what();
+      out.messages.push_back(fault_message(
+          request.response_uri,
+          make_fault(fault_code::kServerError, "the service could not complete the request")));
+    }
+  }
+  reply.bytes = amf::encode_packet(out);
+  return reply;
+}
+
+amf::Message Gateway::handle_message(const amf::Message &request, CallRecord &record) const {
+  const std::string &uri = request.response_uri;
+  auto refuse = [&](std::string_view code, std::string text) {
+    record.outcome = code;
+    return fault_message(uri, make_fault(code, std::move(text)));
+  };
+
+  std::string_view target = request.target_uri;
+  const protocol::Operation *op = nullptr;
+  if (target.starts_with(kTargetPrefix))
+    op = protocol::find_operation(target.substr(kTargetPrefix.size()));
+  if (!op) return refuse(fault_code::kUnknownOperation, "the service has no such operation");
+  record.operation = op->name;
+
+  const auto *array = request.body.get<amf::Array>();
+  if (request.form != amf::BodyForm::ArgumentArray || !array)
+    return refuse(fault_code::kMalformedRequest, "the message body is not an argument list");
+
+  // Own arguments in catalogue order, then device_id, app_type and hash.
+  const std::size_t own = op->keys.size();
+  const std::vector<amf::Value> &all = array->dense;
+  if (all.size() != own + 3)
+    return refuse(fault_code::kBadArguments, std::string(op->name) + " takes " +
+                                                 std::to_string(own + 3) + " arguments, got " +
+                                                 std::to_string(all.size()));
+  const auto *device_id = all[own].get<std::string>();
+  const auto *app_type = all[own + 1].get<std::string>();
+  const auto *hash = all[own + 2].get<std::string>();
+  if (!device_id || !app_type || !hash)
+    return refuse(fault_code::kBadArguments, "device_id, app_type and hash must be texts");
+  if (*app_type != op->client_type)
+    return refuse(fault_code::kBadArguments,
+                  "app_type does not match the client of " + std::string(op->name));
+
+  std::vector<amf::Value> args(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(own));
+  const std::string expected = protocol::generate_hash(
+      config_.signing_constant, protocol::canonical_text_of(*op, args, *device_id));
+  if (!protocol::hashes_equal(expected, *hash))
+    return refuse(fault_code::kBadSignature, "the request signature does not match");
+
+  const Handler *handler = handlers_.find(op->name);
+  if (!handler)
+    return refuse(fault_code::kNotImplemented, std::string(op->name) + " is not available yet");
+
+  HandlerResult result = (*handler)(Call{*op, args, *device_id, storage_});
+  if (auto *fault = std::get_if<Fault>(&result)) {
+    record.outcome = fault->code;
+    return fault_message(uri, *fault);
+  }
+  record.outcome = "ok";
+  return result_message(uri, std::move(std::get<amf::Value>(result)));
+}
+
+} // namespace cvn::service

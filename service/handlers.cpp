@@ -1,0 +1,41 @@
+#include "service/handlers.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace cvn::service {
+
+amf::Value fault_value(const Fault &f) {
+  amf::Object o;
+  o.set("faultCode", f.code);
+  o.set("faultString", f.text);
+  o.set("faultDetail", f.detail);
+  return o;
+}
+
+const amf::Value &Call::arg(std::string_view key) const {
+  auto it = std::find(op.keys.begin(), op.keys.end(), key);
+  if (it == op.keys.end() || static_cast<std::size_t>(it - op.keys.begin()) >= args.size())
+    throw std::out_of_range(std::string(op.name) + " has no argument " + std::string(key));
+  return args[static_cast<std::size_t>(it - op.keys.begin())];
+}
+
+void HandlerTable::add(std::string_view operation, Handler handler) {
+  if (!protocol::find_operation(operation))
+    throw std::logic_error("no catalogue operation " + std::string(operation));
+  if (!handlers_.emplace(std::string(operation), std::move(handler)).second)
+    throw std::logic_error("handler for " + std::string(operation) + " registered twice");
+}
+
+const Handler *HandlerTable::find(std::string_view operation) const {
+  auto it = handlers_.find(operation);
+  return it == handlers_.end() ? nullptr : &it->second;
+}
+
+HandlerTable default_handlers() {
+  HandlerTable table;
+  register_reference_handlers(table);
+  return table;
+}
+
+} // namespace cvn::service

@@ -1,0 +1,86 @@
+// The `serve` command: opens the data, starts the HTTPS server and stops it on a signal.
+#include "service/cli.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace cvn::service {
+namespace {
+
+bool is_loopback(const std::string &address) {
+  return address == "127.0.0.1" || address == "::1" || address == "localhost" ||
+         address.starts_with("127.");
+}
+
+std::string url_host(const std::string &address) {
+  return address.find(':') == std::string::npos ? address : "[" + address + "]";
+}
+
+} // namespace
+
+int run_serve(const ServeCommand &cmd) {
+  ServiceLog log;
+  // Block the stop signals before any thread exists, so every thread inherits the mask
+  // and only the waiter below receives them (it may then call into the server).
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN); // a client that hangs up mid-reply must not kill us
+
+  try {
+    std::string constant_source;
+    GatewayConfig gateway_config;
+    gateway_config.signing_constant = resolve_signing_constant(
+        cmd.signing_constant_file, std::getenv(kSigningConstantEnv), constant_source);
+    gateway_config.max_body_bytes = cmd.server.max_body_bytes;
+
+    auto storage = open_storage(cmd.data_dir);
+    log.info("data in " + cmd.data_dir.string() + " (schema version " +
+             std::to_string(storage->schema_version()) + ")");
+    log.info("signing constant from the " + constant_source);
+
+    struct stat key_stat {};
+    if (::stat(cmd.server.key_file.c_str(), &key_stat) == 0 && (key_stat.st_mode & 077))
+      log.info("warning: " + cmd.server.key_file.string() + " is readable by other users");
+    if (!is_loopback(cmd.server.bind_address))
+      log.info("warning: listening on " + cmd.server.bind_address + ", not loopback");
+
+    Gateway gateway(*storage, default_handlers(), gateway_config);
+    HttpsServer server(cmd.server, gateway, log);
+    const int port = server.bind();
+    std::printf("listening on https://%s:%d\n", url_host(cmd.server.bind_address).c_str(), port);
+    std::fflush(stdout);
+
+    std::atomic<bool> finished{false};
+    std::thread waiter([&] {
+      const timespec tick{0, 200'000'000};
+      while (!finished) {
+        const int sig = sigtimedwait(&stop_signals, nullptr, &tick);
+        if (sig > 0) {
+          log.info(std::string("stopping on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
+          server.stop();
+          return;
+        }
+      }
+    });
+    server.run();
+    finished = true;
+    waiter.join();
+    log.info("stopped");
+    return 0;
+  } catch (const std::exception &e) {
+    log.info(std::string("cannot serve: ") + e.what());
+    return 1;
+  }
+}
+
+} // namespace cvn::service
