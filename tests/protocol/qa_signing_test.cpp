@@ -1,0 +1,172 @@
+// The questionnaire upload: compact JSON, the strip rule and the stripped hash.
+#include "net/protocol/signing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace cvn::protocol {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::string_view kConstant = "Kx7#corvane-signing";
+constexpr std::string_view kDevice = "3f9a0c1e7b2d4a6c8e0f1a3b5c7d9e";
+
+const Operation &qa_op() {
+  return *find_operation("save_qa_data");
+}
+
+TEST(JsonString, EscapeTable) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", R"("")"},
+      {"plain text, 500mg.", R"("plain text, 500mg.")"},
+      {"a\"b", R"("a\"b")"},
+      {"a\\b", R"("a\\b")"},
+      {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+      {"\x01", R"("\u0001")"},
+      {"\x0b", R"("\u000b")"},
+      {"\x1f", R"("\u001f")"},
+      {"a\0b"s, R"("a\u0000b")"},
+      // Not escaped: DEL, the solidus, non-ASCII, line and paragraph separators.
+      {"\x7f", "\"\x7f\""},
+      {"a/b", R"("a/b")"},
+      {"caf\u00e9 \u2028\u2029 \U0001F600", "\"caf\u00e9 \u2028\u2029 \U0001F600\""},
+  };
+  for (const auto &[in, out] : cases)
+    EXPECT_EQ(json_string(in), out) << out;
+}
+
+TEST(JsonArrays, CompactWithoutWhiteSpace) {
+  EXPECT_EQ(json_number_array({}), "[]");
+  EXPECT_EQ(json_number_array({1, 0, 2.5, -3}), "[1,0,2.5,-3]");
+  EXPECT_EQ(json_string_array({}), "[]");
+  EXPECT_EQ(json_string_array({"a b", "", "q\""}), R"(["a b","","q\""])");
+}
+
+TEST(StripQaText, RuleTable) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"a b\tc\nd\re\ff", "abcdef"},
+      {R"("'[]{}:/?-)", ""},
+      {"a,b.c_d;e!f=g+h", "a,b.c_d;e!f=g+h"}, // everything else stays
+      {"caf\u00e9", "caf\u00e9"},
+      {"\x0b", "\x0b"}, // vertical tab is not in the white-space set
+      // Backslash pairs: only backslash-r and backslash-n go.
+      {R"(a\nb\rc)", "abc"},
+      {R"(\t)", R"(\t)"},
+      {R"(\N\R\u000b)", R"(\N\R\u000b)"},
+      {R"(\")", R"(\)"},    // the quote goes, its escaping backslash stays
+      {R"(\\n)", R"(\)"},   // escaped backslash then n: the second backslash pairs with n
+      {R"(\\\n)", R"(\\)"}, // two backslashes kept, the third pairs with n
+      {R"(\\)", R"(\\)"},
+      {"a\\", "a\\"}, // trailing backslash with nothing after it
+      {R"(n\)", R"(n\)"},
+      {R"(\-n)", R"(\n)"}, // removal does not make a new pair: the scan never looks back
+  };
+  for (const auto &[in, out] : cases)
+    EXPECT_EQ(strip_qa_text(in), out) << in;
+}
+
+// A 32-answer questionnaire, as the app uploads it.
+struct Questionnaire {
+  std::vector<double> answers;
+  std::vector<std::string> details;
+
+  Questionnaire() : answers(32, 0), details(32) {
+    answers[3] = 1;
+    answers[7] = 2;
+    details[3] = "Type 2 diabetes, on metformin 500mg twice daily.";
+    details[7] = "Knee surgery in 2019; fully recovered.";
+  }
+
+  amf::Value answers_value(bool as_strings) const {
+    amf::Array a;
+    for (double d : answers)
+      a.dense.push_back(as_strings ? amf::Value(number_text(d)) : amf::Value(d));
+    return a;
+  }
+  amf::Value details_value() const {
+    amf::Array a;
+    for (const auto &d : details)
+      a.dense.push_back(d);
+    return a;
+  }
+  std::vector<amf::Value> values(bool answers_as_strings = false) const {
+    return {"1042", answers_value(answers_as_strings), details_value(), std::int32_t{0}};
+  }
+  std::string hash() const { return request_hash(kConstant, qa_op(), values(), kDevice); }
+};
+
+TEST(SaveQaData, HashVector) {
+  // Stripped text written out by hand and hashed with sha256sum.
+  amf::Array answers, details;
+  answers.dense = {std::int32_t{1}, std::int32_t{0}};
+  details.dense = {"Took it - daily.", ""};
+  const std::vector<amf::Value> values = {"42", answers, details, std::int32_t{0}};
+  const auto text = canonical_text_of(qa_op(), values, kDevice);
+  EXPECT_EQ(text, "user_id42answers1,0answer_detailsTookitdaily.,insulin_used0device_id" +
+                      std::string(kDevice) + "app_typecvnandroid");
+  EXPECT_EQ(request_hash(kConstant, qa_op(), values, kDevice),
+            "d6f5747697b147d93891948c47c7609b7eda0bddfd91e5bc7e78cd97a6242e93");
+}
+
+TEST(SaveQaData, TextPathAndValuePathAgree) {
+  const Questionnaire q;
+  const auto canonical = canonical_text(
+      qa_op(), {"1042", json_number_array(q.answers), json_string_array(q.details), number_text(0)},
+      kDevice);
+  EXPECT_EQ(generate_hash(kConstant, strip_qa_text(canonical)), q.hash());
+}
+
+TEST(SaveQaData, AnswersAsNumbersOrStringsSignAlike) {
+  const Questionnaire q;
+  EXPECT_EQ(canonical_text_of(qa_op(), q.values(false), kDevice),
+            canonical_text_of(qa_op(), q.values(true), kDevice));
+}
+
+TEST(SaveQaData, StrippedCharactersDoNotChangeTheHash) {
+  const std::string base = Questionnaire().hash();
+  for (std::string variant : {
+           "Type 2  diabetes,  on metformin 500mg twice daily.",
+           "Type 2 diabetes,\non metformin\r\n500mg twice daily.",
+           "Type 2 diabetes, on 'metformin' 500mg twice daily.",
+           "Type 2 diabetes, on [metformin] {500mg} twice daily.",
+           "Type: 2 diabetes, on metformin 500mg twice/daily.",
+           "Type 2 diabetes?, on metformin 500mg twice-daily.",
+           "Type2diabetes,onmetformin500mgtwicedaily.",
+       }) {
+    Questionnaire q;
+    q.details[3] = variant;
+    EXPECT_EQ(q.hash(), base) << variant;
+  }
+}
+
+TEST(SaveQaData, OtherCharactersChangeTheHash) {
+  const std::string base = Questionnaire().hash();
+  for (std::string variant : {
+           "Type 2 diabetes on metformin 500mg twice daily.",      // comma dropped
+           "Type 2 diabetes, on metformin 500mg twice daily",      // full stop dropped
+           "Type 2 diabetes, on \"metformin\" 500mg twice daily.", // leaves \ behind
+           "Type 2 diabetes, on metformin 500mg twice daily.\\n",  // typed backslash-n: "\" stays
+           "type 2 diabetes, on metformin 500mg twice daily.",     // case
+       }) {
+    Questionnaire q;
+    q.details[3] = variant;
+    EXPECT_NE(q.hash(), base) << variant;
+  }
+  // Moving text from one explanation to the next moves a comma.
+  Questionnaire moved;
+  moved.details[4] = moved.details[3];
+  moved.details[3].clear();
+  EXPECT_NE(moved.hash(), base);
+}
+
+TEST(SaveQaData, EscapesLeaveTheirBackslashBehind) {
+  Questionnaire q;
+  q.details[0] = "said \"ok\"\tthen left";
+  const auto text = canonical_text_of(qa_op(), q.values(), kDevice);
+  EXPECT_NE(text.find(R"(answer_detailssaid\ok\\tthenleft,)"), std::string::npos) << text;
+}
+
+} // namespace
+} // namespace cvn::protocol
