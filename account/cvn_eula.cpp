@@ -1,0 +1,68 @@
+#include "cvn_eula.h"
+
+#include "app/app_root.h"
+#include "app/device_identity.h"
+#include "net/client/cvn_amfphp.h"
+#include "net/protocol/signing.h"
+#include "platform/secure_store.h"
+#include "shell/cvn_android_screen_manager.h"
+#include "shell/touch_input.h"
+
+#include <QLoggingCategory>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcEula, "corvane.eula")
+
+namespace {
+// A reply's version as a number; NaN when it is not one, so it never compares greater.
+double version_of(const amf::Value &v) {
+  if (const auto *i = v.get<std::int32_t>()) return *i;
+  if (const auto *d = v.get<double>()) return *d;
+  if (const auto *s = v.get<std::string>()) {
+    const QString t = cvn::net::text_of(*s).trimmed();
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok && !t.isEmpty() ? d : std::nan("");
+  }
+  return std::nan("");
+}
+} // namespace
+
+cvn_eula::cvn_eula(app_root &root)
+    : ScreenController(root, QStringLiteral("eula_mc"), QStringLiteral("eula_mobile_mc"),
+                       QStringLiteral("eula_bg_mc")) {
+  register_buttons();
+}
+
+void cvn_eula::register_buttons() {
+  for (const cvn::Control &layout : {ref, mobileRef})
+    root_.touch().on_click(layout.child(QStringLiteral("close_btn")),
+                           [this](const auto &) { close(); });
+}
+
+void cvn_eula::maybe_load(double accepted_version) {
+  accepted_version_ = accepted_version;
+  if (auto *gateway = cvn::Global::getInstance().object<cvn_amfphp>(QStringLiteral("amfphp")))
+    gateway->get_eula();
+}
+
+void cvn_eula::handle_get_eula(const amf::Value &reply) {
+  const amf::Value *version = reply.member("version");
+  if (!version) return;
+  const double offered = version_of(*version);
+  if (!(accepted_version_ < offered)) return;
+  const amf::Value *text = reply.member("eula");
+  const QString agreement = text && text->get<std::string>()
+                                ? cvn::net::text_of(*text->get<std::string>())
+                                : QString();
+  for (cvn::Control layout : {ref, mobileRef}) layout.child(QStringLiteral("eula_txt")).set_text(agreement);
+  if (auto *manager = screens()) manager->show_eula();
+  offered_version_ = offered;
+}
+
+void cvn_eula::close() {
+  if (auto *manager = screens()) manager->hide_eula();
+  const QByteArray text = QString::fromStdString(cvn::protocol::number_text(offered_version_)).toUtf8();
+  if (!root_.platform().secure_store->write(QString::fromLatin1(cvn::kEulaVersionKey), text))
+    qCWarning(lcEula) << "the accepted agreement version could not be stored";
+}

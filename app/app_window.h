@@ -1,0 +1,37 @@
+// Assembles the app: loads the root layout into a window and creates app_root on it.
+#pragma once
+
+#include "app/app_root.h"
+
+#include <QSize>
+#include <QString>
+#include <memory>
+
+class QQuickView;
+
+namespace cvn {
+
+class AppWindow {
+public:
+  AppWindow(Settings settings, platform::PlatformServices platform, QSize surface);
+  ~AppWindow();
+
+  // Loads the layouts; false with a message when they cannot be loaded.
+  bool load(QString *error);
+  app_root &root() { return *root_; }
+  QQuickView &view() { return *view_; }
+
+private:
+  Settings settings_;
+  platform::PlatformServices platform_;
+  std::unique_ptr<QQuickView> view_;
+  std::unique_ptr<app_root> root_;
+};
+
+// Loads the bundled font once per process so every machine draws the same text.
+void load_bundled_fonts();
+// Trusts the certificate authorities of a PEM file for every HTTPS connection of the
+// process, besides the system's. False with a message when the file has none.
+bool trust_certificate_file(const QString &pem_file, QString *error);
+
+} // namespace cvn

@@ -1,0 +1,10 @@
+// The Corvane app: a phone-sized window against the configured service, or the test
+// driver running a script (--script FILE).
+#include "app/app_main.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char **argv) {
+  QGuiApplication app(argc, argv);
+  return cvn::app_main(app);
+}

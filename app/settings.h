@@ -1,0 +1,33 @@
+// The build settings of the app, with compiled-in defaults that point at the local service.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace cvn {
+
+struct Settings {
+  QString gateway_url;      // HTTPS address of the AMF gateway
+  QString website_host;     // pages, image scripts and the dashboard banner
+  QString maps_host;        // directions pages
+  QString federal_form_url; // the federal medical examination report form
+  QString signing_constant; // 13 characters shared with the service; never logged
+  QString store_public_key; // verifies the app store's purchase receipts
+  QString push_app_id;      // the push service's application identifier
+  QString ca_file;          // extra trusted certificate authorities (PEM), may be empty
+  QString data_dir;         // where the app keeps its encrypted store
+
+  static Settings defaults();
+
+  // Defaults, then the settings file (when given), then the CORVANE_* environment
+  // variables. Problems (an unreadable file, an unknown key) go to `errors`.
+  static Settings load(const QString &file, const std::function<QString(const char *)> &env,
+                       QStringList *errors);
+  static Settings from_environment(const QString &file, QStringList *errors);
+
+  // Human-readable listing with the signing constant masked.
+  QString describe() const;
+};
+
+} // namespace cvn

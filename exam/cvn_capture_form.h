@@ -1,0 +1,10 @@
+// Drives the photographing and upload of the completed paper form.
+#pragma once
+
+#include "shell/screen_controller.h"
+
+class cvn_capture_form : public cvn::ScreenController {
+  Q_OBJECT
+public:
+  explicit cvn_capture_form(app_root &root);
+};

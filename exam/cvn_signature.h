@@ -1,0 +1,10 @@
+// Drives the signature screen.
+#pragma once
+
+#include "shell/screen_controller.h"
+
+class cvn_signature : public cvn::ScreenController {
+  Q_OBJECT
+public:
+  explicit cvn_signature(app_root &root);
+};

@@ -1,0 +1,84 @@
+#include "remoting_connection.h"
+
+#include "net/amf/amf_codec.h"
+
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+Q_LOGGING_CATEGORY(lcRemoting, "corvane.remoting")
+
+namespace cvn::net {
+
+RemotingConnection::RemotingConnection(QNetworkAccessManager &network, QUrl gateway,
+                                       QObject *parent)
+    : QObject(parent), network_(network), gateway_(std::move(gateway)) {}
+
+void RemotingConnection::call(const QString &target, std::vector<amf::Value> arguments,
+                              ResultFn on_result, ResultFn on_fault) {
+  amf::Packet packet;
+  packet.version = 3;
+  amf::Message message;
+  message.target_uri = target.toStdString();
+  message.response_uri = "/" + std::to_string(next_response_++);
+  message.form = amf::BodyForm::ArgumentArray;
+  amf::Array args;
+  args.dense = std::move(arguments);
+  message.body = amf::Value(std::move(args));
+  packet.messages.push_back(std::move(message));
+  const std::vector<std::uint8_t> bytes = amf::encode_packet(packet);
+
+  QNetworkRequest request(gateway_);
+  request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-amf"));
+  request.setTransferTimeout(kTransferTimeoutMs);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
+  QNetworkReply *reply = network_.post(
+      request, QByteArray(reinterpret_cast<const char *>(bytes.data()),
+                          static_cast<qsizetype>(bytes.size())));
+  connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &errors) {
+    reply->setProperty("cvn_ssl_error", errors.isEmpty() ? QString() : errors.first().errorString());
+  });
+  connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+    if (received > kMaxReplyBytes) reply->abort();
+  });
+  connect(reply, &QNetworkReply::finished, this,
+          [this, reply, on_result = std::move(on_result), on_fault = std::move(on_fault)] {
+            finished(reply, on_result, on_fault);
+          });
+}
+
+void RemotingConnection::finished(QNetworkReply *reply, const ResultFn &on_result,
+                                  const ResultFn &on_fault) {
+  reply->deleteLater();
+  if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
+    const QString why = reply->property("cvn_ssl_error").toString();
+    qCInfo(lcRemoting) << "certificate refused:" << why;
+    emit security_error(why.isEmpty() ? reply->errorString() : why);
+    return;
+  }
+  if (reply->error() != QNetworkReply::NoError) {
+    qCInfo(lcRemoting) << "call failed:" << reply->error();
+    emit status(QStringLiteral("NetConnection.Call.Failed"), reply->errorString());
+    return;
+  }
+  const QByteArray body = reply->readAll();
+  const auto decoded = amf::decode_packet(reinterpret_cast<const std::uint8_t *>(body.constData()),
+                                          static_cast<std::size_t>(body.size()));
+  if (!decoded.ok() || decoded.value->messages.empty()) {
+    qCInfo(lcRemoting) << "unreadable reply:" << amf::error_text(decoded.error);
+    emit status(QStringLiteral("NetConnection.Call.BadVersion"),
+                QString::fromLatin1(amf::error_text(decoded.error)));
+    return;
+  }
+  const amf::Message &message = decoded.value->messages.front();
+  const std::string &uri = message.target_uri;
+  const bool is_result = uri.size() >= 9 && uri.compare(uri.size() - 9, 9, "/onResult") == 0;
+  if (is_result)
+    on_result(message.body);
+  else
+    on_fault(message.body);
+}
+
+} // namespace cvn::net

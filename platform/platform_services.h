@@ -1,0 +1,18 @@
+// The platform services the app is assembled with: desktop ones in main, fakes in tests.
+#pragma once
+
+class QNetworkAccessManager;
+
+namespace cvn::platform {
+
+class Clock;
+class SecureStore;
+
+// Non-owning handles; whoever assembles the app keeps the services alive.
+struct PlatformServices {
+  SecureStore *secure_store = nullptr;
+  Clock *clock = nullptr;
+  QNetworkAccessManager *network = nullptr;
+};
+
+} // namespace cvn::platform

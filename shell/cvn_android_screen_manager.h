@@ -1,0 +1,81 @@
+// The one component that shows and hides screens: the current view, the open popup, the
+// orientation, and the re-show of all of them after every change of the surface's size.
+#pragma once
+
+#include "shell/control.h"
+#include "shell/screen_table.h"
+
+#include <QObject>
+
+class app_root;
+class QQuickWindow;
+
+class cvn_android_screen_manager : public QObject {
+  Q_OBJECT
+public:
+  cvn_android_screen_manager(app_root &root, QQuickWindow &stage);
+
+  app_root &ref;
+  QQuickWindow &stage;
+  bool portrait = false;
+  QString currentView = QStringLiteral("login");
+  QString currentPopup;
+  bool is_loading = false;
+  bool is_combo_details_visible = false;
+  qreal screenWidthLandscape = 0, screenHeightLandscape = 0;
+  qreal screenWidthPortrait = 0, screenHeightPortrait = 0;
+
+  // Views and popups by id; the named operations below call these.
+  void show_view(const QString &id);
+  void hide_view(const QString &id);
+  void show_popup(const QString &id);
+  void hide_popup(const QString &id);
+
+  Q_INVOKABLE void show_login() { show_view("login"); }
+  Q_INVOKABLE void hide_login() { hide_view("login"); }
+  Q_INVOKABLE void show_register() { show_view("register"); }
+  Q_INVOKABLE void hide_register() { hide_view("register"); }
+  Q_INVOKABLE void show_about() { show_view("about"); }
+  Q_INVOKABLE void hide_about() { hide_view("about"); }
+  Q_INVOKABLE void show_dashboard() { show_view("dashboard"); }
+  Q_INVOKABLE void hide_dashboard() { hide_view("dashboard"); }
+  Q_INVOKABLE void show_eula() { show_popup("eula"); }
+  Q_INVOKABLE void hide_eula() { hide_popup("eula"); }
+  Q_INVOKABLE void show_alert() { show_popup("alert"); }
+  Q_INVOKABLE void hide_alert() { hide_popup("alert"); }
+
+  void hide_logged_out();
+  void hide_logged_in();
+  void hide_popups();
+
+  Q_INVOKABLE void show_loading();
+  Q_INVOKABLE void hide_loading();
+
+  void show_header();
+  void show_header_portrait();
+  void show_header_landscape();
+
+  void sizing_change();
+  void set_view();
+  void portraitView();
+  void landscapeView();
+  void update_current_view();
+  void resize_all();
+
+  qreal get_width() const { return portrait ? screenWidthPortrait : screenWidthLandscape; }
+  qreal get_height() const { return portrait ? screenHeightPortrait : screenHeightLandscape; }
+  qreal get_portrait_width() const { return screenWidthPortrait; }
+  qreal get_portrait_height() const { return screenHeightPortrait; }
+  qreal get_landscape_width() const { return screenWidthLandscape; }
+  qreal get_landscape_height() const { return screenHeightLandscape; }
+  bool is_portrait() const { return portrait; }
+  bool is_landscape() const { return !portrait; }
+  qreal get_header_height() const;
+  qreal get_header_height_portrait() const;
+  qreal get_header_height_landscape() const;
+
+private:
+  cvn::Control layout(const QString &name) const;
+  void show_screen(const cvn::ScreenDef &def);
+  void hide_screen(const cvn::ScreenDef &def);
+};

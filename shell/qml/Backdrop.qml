@@ -1,0 +1,10 @@
+// A full-screen background behind a screen or a popup (sized by the screen manager).
+import QtQuick
+import "Theme.js" as Theme
+
+Rectangle {
+    property bool scrim: false
+    width: 100
+    height: 100
+    color: scrim ? Theme.scrim : Theme.screen
+}
