@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the default build, the codec,
+# protocol and service tests under ASan + UBSan, and a bounded fuzz run of the codec.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export QT_QPA_PLATFORM=offscreen TZ=UTC
+fuzz_seconds="${CORVANE_FUZZ_SECONDS:-60}"
+
+scripts/setup.sh
+ctest --preset default -j"$(nproc)"
+
+[ -f build/asan/build.ninja ] || cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan -j"$(nproc)"
+
+scripts/fuzz-amf.sh "$fuzz_seconds"
+echo "test: all passed"
