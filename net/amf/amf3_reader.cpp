@@ -66,10 +66,18 @@ bool Amf3Reader::value(Value &out, std::size_t depth) {
   std::uint8_t m;
   if (!c_.u8(m)) return false;
   switch (m) {
-  case 0x00: out.v.emplace<Undefined>(); return true;
-  case 0x01: out.v.emplace<Null>(); return true;
-  case 0x02: out.v.emplace<bool>(false); return true;
-  case 0x03: out.v.emplace<bool>(true); return true;
+  case 0x00:
+    out.v.emplace<Undefined>();
+    return true;
+  case 0x01:
+    out.v.emplace<Null>();
+    return true;
+  case 0x02:
+    out.v.emplace<bool>(false);
+    return true;
+  case 0x03:
+    out.v.emplace<bool>(true);
+    return true;
   case 0x04: {
     std::uint32_t n;
     if (!u29(n)) return false;
@@ -93,7 +101,8 @@ bool Amf3Reader::value(Value &out, std::size_t depth) {
   case 0x08:
   case 0x09:
   case 0x0A:
-  case 0x0C: return complex(m, out, depth);
+  case 0x0C:
+    return complex(m, out, depth);
   case 0x07: // XML document
   case 0x0B: // XML
   case 0x0D: // vector<int>
@@ -102,7 +111,8 @@ bool Amf3Reader::value(Value &out, std::size_t depth) {
   case 0x10: // vector<object>
   case 0x11: // dictionary
     return c_.fail(Error::Unsupported, at);
-  default: return c_.fail(Error::UnknownMarker, at);
+  default:
+    return c_.fail(Error::UnknownMarker, at);
   }
 }
 
@@ -124,8 +134,12 @@ bool Amf3Reader::complex(std::uint8_t marker, Value &out, std::size_t depth) {
     if (ok) out.v.emplace<Date>(Date{ms});
     break;
   }
-  case 0x09: ok = array(h, out, depth, at); break;
-  case 0x0A: ok = object(h, out, depth, at); break;
+  case 0x09:
+    ok = array(h, out, depth, at);
+    break;
+  case 0x0A:
+    ok = object(h, out, depth, at);
+    break;
   case 0x0C: {
     const std::size_t n = h >> 1;
     if (n > c_.limits->max_elements) return c_.fail(Error::LengthTooLarge, at);
@@ -253,8 +267,7 @@ bool Amf3Reader::object(std::uint32_t h, Value &out, std::size_t depth, std::siz
 } // namespace detail
 
 namespace {
-Result<Value> decode(const std::uint8_t *data, std::size_t size, const Limits &limits,
-                     bool whole) {
+Result<Value> decode(const std::uint8_t *data, std::size_t size, const Limits &limits, bool whole) {
   Result<Value> r;
   detail::Cursor c = detail::make_cursor(data, size, limits);
   detail::Amf3Tables tables;
@@ -282,8 +295,7 @@ Result<Value> decode_amf3(const std::uint8_t *data, std::size_t size, const Limi
   return decode(data, size, limits, true);
 }
 
-Result<Value> decode_amf3_prefix(const std::uint8_t *data, std::size_t size,
-                                 const Limits &limits) {
+Result<Value> decode_amf3_prefix(const std::uint8_t *data, std::size_t size, const Limits &limits) {
   return decode(data, size, limits, false);
 }
 

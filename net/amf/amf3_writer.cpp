@@ -22,7 +22,8 @@ std::uint64_t hash_bytes(const char *p, std::size_t n) {
     n -= 8;
   }
   std::uint64_t k = 0;
-  for (std::size_t i = 0; i < n; ++i) k |= std::uint64_t(std::uint8_t(p[i])) << (8 * i);
+  for (std::size_t i = 0; i < n; ++i)
+    k |= std::uint64_t(std::uint8_t(p[i])) << (8 * i);
   h = (h ^ k) * 0x94D049BB133111EBull;
   return h ^ (h >> 29);
 }
@@ -33,8 +34,10 @@ class StringIndex {
 public:
   // The index of `s` if seen before; otherwise records it as `next` and returns -1.
   std::int64_t find_or_add(std::string_view s, std::uint32_t next) {
-    if (slots_.empty()) slots_.resize(64);
-    else if ((count_ + 1) * 4 > slots_.size() * 3) grow();
+    if (slots_.empty())
+      slots_.resize(64);
+    else if ((count_ + 1) * 4 > slots_.size() * 3)
+      grow();
     const std::uint64_t h = hash_bytes(s.data(), s.size());
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
@@ -62,7 +65,8 @@ private:
     for (const Slot &s : old)
       if (s.used) {
         std::size_t i = s.hash & mask;
-        while (slots_[i].used) i = (i + 1) & mask;
+        while (slots_[i].used)
+          i = (i + 1) & mask;
         slots_[i] = s;
       }
   }
@@ -78,9 +82,15 @@ public:
 
   void value(const Value &v) {
     switch (v.v.index()) {
-    case 0: put(0x00); break;
-    case 1: put(0x01); break;
-    case 2: put(*v.get<bool>() ? 0x03 : 0x02); break;
+    case 0:
+      put(0x00);
+      break;
+    case 1:
+      put(0x01);
+      break;
+    case 2:
+      put(*v.get<bool>() ? 0x03 : 0x02);
+      break;
     case 3: {
       const std::int32_t i = *v.get<std::int32_t>();
       if (i >= kIntMin && i <= kIntMax) {
@@ -105,8 +115,12 @@ public:
       put(0x01);
       f64(v.get<Date>()->ms);
       break;
-    case 7: array(*v.get<Array>()); break;
-    case 8: object(*v.get<Object>()); break;
+    case 7:
+      array(*v.get<Array>());
+      break;
+    case 8:
+      object(*v.get<Object>());
+      break;
     case 9: {
       const auto &b = v.get<ByteArray>()->bytes;
       const std::size_t n = std::min(b.size(), kMaxLength);
@@ -142,7 +156,8 @@ private:
     std::uint64_t u;
     std::memcpy(&u, &d, 8);
     std::uint8_t b[8];
-    for (int i = 7; i >= 0; --i, u >>= 8) b[i] = std::uint8_t(u);
+    for (int i = 7; i >= 0; --i, u >>= 8)
+      b[i] = std::uint8_t(u);
     out_.insert(out_.end(), b, b + 8);
   }
 
@@ -175,7 +190,8 @@ private:
     }
     put(0x01);
     const std::size_t n = std::min(a.dense.size(), kMaxLength);
-    for (std::size_t i = 0; i < n; ++i) value(a.dense[i]);
+    for (std::size_t i = 0; i < n; ++i)
+      value(a.dense[i]);
   }
 
   // Index of a trait written before with the same class, flag and sealed names, or -1.
@@ -204,10 +220,12 @@ private:
     } else {
       u29(std::uint32_t(count) << 4 | (dynamic ? 0x08 : 0) | 0x03);
       text(o.class_name);
-      for (std::size_t i = 0; i < count; ++i) text(o.sealed[i].first);
+      for (std::size_t i = 0; i < count; ++i)
+        text(o.sealed[i].first);
       if (refs_) traits_.emplace_back(&o, dynamic);
     }
-    for (std::size_t i = 0; i < count; ++i) value(o.sealed[i].second);
+    for (std::size_t i = 0; i < count; ++i)
+      value(o.sealed[i].second);
     if (!dynamic) return;
     for (const auto &m : o.dynamic_members) {
       if (m.first.empty()) continue; // the empty name ends the list on the wire

@@ -15,16 +15,16 @@ namespace amf {
 // One error value per failure; decoding never throws.
 enum class Error {
   None = 0,
-  Truncated,          // fewer bytes left than the next read needs
-  DepthExceeded,      // nesting deeper than Limits::max_depth
-  LengthTooLarge,     // a length or count above its cap, a count above the bytes left,
-                      // or the decoded tree above the decode budget (Limits::budget_*)
-  BadReference,       // a reference index outside its table, or to an unfinished value
-  InvalidUtf8,        // a string that is not well-formed UTF-8
-  UnknownMarker,      // a marker byte outside AMF0/AMF3
-  Unsupported,        // XML, externalizable objects, vectors, dictionaries, AMF0 types we refuse
-  TrailingBytes,      // bytes left after a complete packet
-  BadVersion,         // envelope version other than 0 or 3
+  Truncated,      // fewer bytes left than the next read needs
+  DepthExceeded,  // nesting deeper than Limits::max_depth
+  LengthTooLarge, // a length or count above its cap, a count above the bytes left,
+                  // or the decoded tree above the decode budget (Limits::budget_*)
+  BadReference,   // a reference index outside its table, or to an unfinished value
+  InvalidUtf8,    // a string that is not well-formed UTF-8
+  UnknownMarker,  // a marker byte outside AMF0/AMF3
+  Unsupported,    // XML, externalizable objects, vectors, dictionaries, AMF0 types we refuse
+  TrailingBytes,  // bytes left after a complete packet
+  BadVersion,     // envelope version other than 0 or 3
 };
 
 const char *error_text(Error e);
@@ -37,9 +37,9 @@ enum class TableScope {
 };
 
 struct Limits {
-  std::size_t max_depth = 64;            // nested arrays/objects
+  std::size_t max_depth = 64; // nested arrays/objects
   std::size_t max_string_bytes = 16u << 20;
-  std::size_t max_elements = 1u << 20;   // array items, object members, byte array length caps too
+  std::size_t max_elements = 1u << 20; // array items, object members, byte array length caps too
   std::size_t max_headers = 64;
   std::size_t max_messages = 64;
   // Decode budget, in approximate bytes of the decoded tree (each value, member, text
@@ -90,7 +90,7 @@ struct Message {
   std::string target_uri;   // "corvane.get_eula" in a request, "/1/onResult" in a reply
   std::string response_uri; // "/1" in a request, "" (written "null") in a reply
   BodyForm form = BodyForm::Amf3Value;
-  Value body;               // for ArgumentArray: an Array whose dense part holds the arguments
+  Value body; // for ArgumentArray: an Array whose dense part holds the arguments
 };
 
 struct Packet {

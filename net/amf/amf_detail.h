@@ -56,7 +56,8 @@ struct Cursor {
   bool f64(double &d) {
     if (!need(8)) return false;
     std::uint64_t u = 0;
-    for (int i = 0; i < 8; ++i) u = u << 8 | data[pos + i];
+    for (int i = 0; i < 8; ++i)
+      u = u << 8 | data[pos + i];
     std::memcpy(&d, &u, 8);
     pos += 8;
     return true;

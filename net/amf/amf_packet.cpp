@@ -23,7 +23,8 @@ public:
     std::uint16_t n;
     std::size_t count_at = c_.pos;
     if (!c_.u16(n)) return false;
-    if (n > c_.limits->max_headers || n > c_.left()) return c_.fail(Error::LengthTooLarge, count_at);
+    if (n > c_.limits->max_headers || n > c_.left())
+      return c_.fail(Error::LengthTooLarge, count_at);
     if (!c_.charge(n * sizeof(Header))) return false;
     p.headers.resize(n);
     for (Header &h : p.headers) {
@@ -92,7 +93,7 @@ private:
       out.v.emplace<bool>(b != 0);
       return true;
     }
-    case 0x02: // string
+    case 0x02:   // string
     case 0x0C: { // long string
       std::uint32_t n;
       const std::size_t len_at = c_.pos;
@@ -109,8 +110,12 @@ private:
       out.v.emplace<std::string>(s);
       return true;
     }
-    case 0x05: out.v.emplace<Null>(); return true;
-    case 0x06: out.v.emplace<Undefined>(); return true;
+    case 0x05:
+      out.v.emplace<Null>();
+      return true;
+    case 0x06:
+      out.v.emplace<Undefined>();
+      return true;
     case 0x0A: { // strict array
       if (depth >= c_.limits->max_depth) return c_.fail(Error::DepthExceeded, at);
       std::uint32_t n;
@@ -140,7 +145,8 @@ private:
     case 0x0F: // XML document
     case 0x10: // typed object
       return c_.fail(Error::Unsupported, at);
-    default: return c_.fail(Error::UnknownMarker, at);
+    default:
+      return c_.fail(Error::UnknownMarker, at);
     }
   }
 

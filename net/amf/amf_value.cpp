@@ -61,16 +61,26 @@ Value integer(std::int64_t i) {
 
 const char *error_text(Error e) {
   switch (e) {
-  case Error::None: return "no error";
-  case Error::Truncated: return "input ends before the value does";
-  case Error::DepthExceeded: return "nesting deeper than the limit";
-  case Error::LengthTooLarge: return "length, count or decoded size above its limit";
-  case Error::BadReference: return "reference outside its table or to an unfinished value";
-  case Error::InvalidUtf8: return "string is not well-formed UTF-8";
-  case Error::UnknownMarker: return "unknown type marker";
-  case Error::Unsupported: return "type not supported by this codec";
-  case Error::TrailingBytes: return "bytes left after the end";
-  case Error::BadVersion: return "envelope version is neither 0 nor 3";
+  case Error::None:
+    return "no error";
+  case Error::Truncated:
+    return "input ends before the value does";
+  case Error::DepthExceeded:
+    return "nesting deeper than the limit";
+  case Error::LengthTooLarge:
+    return "length, count or decoded size above its limit";
+  case Error::BadReference:
+    return "reference outside its table or to an unfinished value";
+  case Error::InvalidUtf8:
+    return "string is not well-formed UTF-8";
+  case Error::UnknownMarker:
+    return "unknown type marker";
+  case Error::Unsupported:
+    return "type not supported by this codec";
+  case Error::TrailingBytes:
+    return "bytes left after the end";
+  case Error::BadVersion:
+    return "envelope version is neither 0 nor 3";
   }
   return "unknown error";
 }

@@ -1,0 +1,186 @@
+// Realistic messages shared by the codec tests, the fixture generator and the benchmark.
+#pragma once
+
+#include "net/amf/amf_codec.h"
+
+#include <string>
+#include <utility>
+
+namespace cvn::amf_samples {
+
+// An anonymous dynamic object from (name, value) pairs, in order.
+inline amf::Value dynamic_object(std::initializer_list<std::pair<const char *, amf::Value>> m) {
+  amf::Object o;
+  for (const auto &[k, v] : m)
+    o.dynamic_members.emplace_back(k, v);
+  return o;
+}
+
+// A driver's user record as the service returns it: 45 text fields, the 32 answers
+// of the health questionnaire with their detail texts, and three security questions.
+inline amf::Value user_record() {
+  amf::Value rec = dynamic_object({
+      {"user_id", "100482"},
+      {"user_email", "dwayne.kowalski@example.com"},
+      {"first_name", "Dwayne"},
+      {"last_name", "Kowalski"},
+      {"middle_name", "R"},
+      {"address", "4817 Old Farm Road"},
+      {"address2", "Apt 12B"},
+      {"city", "Council Bluffs"},
+      {"state", "IA"},
+      {"zip", "51501"},
+      {"phone", "712-555-0148"},
+      {"mobile_phone", "712-555-0199"},
+      {"gender", "M"},
+      {"dob", "1978-03-14"},
+      {"dob_day", "14"},
+      {"dob_month", "03"},
+      {"dob_year", "1978"},
+      {"license", "IA7741920"},
+      {"issuing_state", "IA"},
+      {"license_class", "A"},
+      {"clp_cdl", "CDL"},
+      {"certificate_2years", "1"},
+      {"certificate_type", "2 years"},
+      {"last_exam_day", "22"},
+      {"last_exam_month", "06"},
+      {"last_exam_year", "2023"},
+      {"expiration_day", "22"},
+      {"expiration_month", "06"},
+      {"expiration_year", "2025"},
+      {"expiration_date", "2025-06-22"},
+      {"examiner_name", "Dr. Maria Okafor"},
+      {"examiner_license", "MD-55120"},
+      {"examiner_state", "NE"},
+      {"examiner_phone", "402-555-0113"},
+      {"examiner_registry_number", "3318840210"},
+      {"examiner_address", "1200 Dodge Street, Omaha NE 68102"},
+      {"employer", "Great Plains Freight LLC"},
+      {"employer_phone", "402-555-0170"},
+      {"hazmat", "0"},
+      {"restrictions", "Corrective lenses"},
+      {"account_status", "active"},
+      {"created_at", "2021-09-02 14:31:07"},
+      {"updated_at", "2024-01-17 08:05:44"},
+      {"locale", "en_US"},
+      {"timezone", "America/Chicago"},
+  });
+  amf::Array answers, details;
+  for (int i = 0; i < 32; ++i) {
+    answers.dense.emplace_back(std::int32_t(i % 7 == 3 ? 1 : (i % 11 == 5 ? 2 : 0)));
+    const char *d = "";
+    if (i == 3) d = "High blood pressure, on medication";
+    if (i == 5) d = "Knee surgery 2019";
+    if (i == 10) d = "Glasses";
+    if (i == 17) d = "Seasonal allergies";
+    if (i == 24) d = "No";
+    details.dense.emplace_back(d);
+  }
+  amf::Array questions;
+  const char *texts[] = {"What was the name of your first pet?", "In what city were you born?",
+                         "What was the make of your first truck?"};
+  for (int i = 0; i < 3; ++i)
+    questions.dense.push_back(
+        dynamic_object({{"question_id", std::int32_t(i + 1)}, {"question", texts[i]}}));
+  auto &o = *rec.get<amf::Object>();
+  o.set("answers", answers);
+  o.set("answer_details", details);
+  o.set("security_questions", questions);
+  return rec;
+}
+
+// corvane.login as the app sends it: the arguments of the operation, then the
+// device id, the client type and the request hash.
+inline amf::Packet login_request() {
+  amf::Packet p;
+  amf::Message m;
+  m.target_uri = "corvane.login";
+  m.response_uri = "/1";
+  m.form = amf::BodyForm::ArgumentArray;
+  amf::Array args;
+  args.dense = {"dwayne.kowalski@example.com",
+                "Tr\xC3\xBC"
+                "ck-Sch00l!",
+                "3f7c2a9e-51d4-4b8e-9c11-0a6e5d2f8b34", "cvn-android",
+                "9b2e4f0c1d7a8e6b5c3f2a1d0e9b8c7a6f5e4d3c2b1a0f9e8d7c6b5a4f3e2d1c"};
+  args.dense.push_back(1712345678.0); // seconds: above 29 bits, so a double
+  m.body = args;
+  p.messages.push_back(m);
+  return p;
+}
+
+// The reply to login_request: the user record under /1/onResult.
+inline amf::Packet user_reply() {
+  amf::Packet p;
+  amf::Message m;
+  m.target_uri = "/1/onResult";
+  m.form = amf::BodyForm::Amf3Value;
+  m.body = user_record();
+  p.messages.push_back(m);
+  return p;
+}
+
+// Two requests in one packet behind two headers; the arguments repeat texts, so a
+// writer with references would have used them.
+inline amf::Packet batch_request() {
+  amf::Packet p;
+  p.headers.push_back({"session", true, "a41f0c9e27d3"});
+  p.headers.push_back({"client", false, dynamic_object({{"type", "cvn-iphone"}, {"build", 412}})});
+  amf::Message a;
+  a.target_uri = "corvane.get_eula";
+  a.response_uri = "/1";
+  a.form = amf::BodyForm::ArgumentArray;
+  amf::Array a_args;
+  a_args.dense = {"en_US", dynamic_object({{"type", "cvn-iphone"}, {"locale", "en_US"}})};
+  a.body = a_args;
+  amf::Message b = a;
+  b.target_uri = "corvane.get_questions";
+  b.response_uri = "/2";
+  amf::Array b_args;
+  b_args.dense = {"en_US", amf::Date{1700000000000.0}, amf::Null{}, true, 2.5};
+  b.body = b_args;
+  p.messages = {a, b};
+  return p;
+}
+
+} // namespace cvn::amf_samples
+
+namespace cvn::amf_samples {
+
+// An AMF3 value that uses every kind of reference, as another writer would send it:
+// [Point{x:1,y:2}, Point{x:3,y:4} (trait reference), object reference to the first
+//  Point, a date, a reference to that date, a byte array, a string reference to "x"].
+inline std::vector<std::uint8_t> references_amf3() {
+  return {0x09, 0x0F, 0x01,                                           // array, 7 dense, no keys
+          0x0A, 0x23, 0x0B, 'P',  'o',  'i',  'n',  't',              // traits: "Point", 2 sealed
+          0x03, 'x',  0x03, 'y',  0x04, 0x01, 0x04, 0x02,             // x, y = 1, 2
+          0x0A, 0x01, 0x04, 0x03, 0x04, 0x04,                         // trait ref 0: 3, 4
+          0x0A, 0x02,                                                 // object ref 1
+          0x08, 0x01, 0x42, 0x78, 0xbc, 0xfe, 0x56, 0x80, 0x00, 0x00, // date 1.7e12 ms
+          0x08, 0x06,                                                 // object ref 3 (the date)
+          0x0C, 0x07, 0x01, 0x02, 0x03,                               // byte array 01 02 03
+          0x06, 0x02};                                                // string ref 1 ("x")
+}
+
+// The value references_amf3() decodes to.
+inline amf::Value references_value() {
+  auto point = [](int x, int y) {
+    amf::Object o;
+    o.class_name = "Point";
+    o.dynamic = false;
+    o.sealed = {{"x", std::int32_t(x)}, {"y", std::int32_t(y)}};
+    return amf::Value(o);
+  };
+  amf::Array a;
+  a.dense = {point(1, 2),
+             point(3, 4),
+             point(1, 2),
+             amf::Date{1.7e12},
+             amf::Date{1.7e12},
+             amf::ByteArray{{1, 2, 3}},
+             "x"};
+  return a;
+}
+
+} // namespace cvn::amf_samples
