@@ -1,0 +1,12 @@
+// Test main for tests that need a Qt event loop but no screen.
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv) {
+  qputenv("TZ", "UTC");
+  QStandardPaths::setTestModeEnabled(true);
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
