@@ -118,7 +118,8 @@ void HttpsServer::Impl::serve_gateway(const httplib::Request &req, httplib::Resp
       body.append(data, n);
       return true;
     });
-    if (too_large) {
+    // httplib refuses a declared Content-Length over the cap itself, setting 413.
+    if (too_large || (!read && res.status == 413)) {
       // The rest of the body is still on the wire; the connection cannot be reused.
       res.set_header("Connection", "close");
       plain(res, 413, "request body too large");

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace cvn::service {
 namespace {
 
@@ -42,7 +45,7 @@ bool SqliteStatement::step() {
   case SQLITE_DONE:
     return false;
   default:
-    fail(db_, "statement failed");
+    fail(db_, std::string("statement failed (") + sqlite3_sql(stmt_) + ")");
   }
 }
 
@@ -82,7 +85,31 @@ void SqliteDb::exec(const std::string &sql) {
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
     std::string reason = message ? message : sqlite3_errmsg(db_);
     sqlite3_free(message);
-    throw StorageError("statement failed: " + reason);
+    throw StorageError("statement failed: " + reason + " (" + sql.substr(0, 40) + ")");
+  }
+}
+
+void SqliteDb::enable_wal() {
+  // Switching the journal mode needs an exclusive lock and SQLite answers SQLITE_BUSY
+  // without calling the busy handler, so a service opening a fresh file while another
+  // one does must retry by itself.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  while (true) {
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode = WAL", -1, &st, nullptr) != SQLITE_OK)
+      fail(db_, "cannot prepare statement");
+    const int rc = sqlite3_step(st);
+    std::string mode;
+    if (rc == SQLITE_ROW && sqlite3_column_text(st, 0))
+      mode = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    if (rc == SQLITE_ROW && mode == "wal") return;
+    if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() > deadline)
+      throw StorageError(
+          "cannot switch the database to WAL mode: " +
+          (rc == SQLITE_ROW ? "journal mode " + mode : std::string(sqlite3_errmsg(db_))));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 

@@ -51,6 +51,9 @@ public:
   void exec(const std::string &sql);
   SqliteStatement prepare(std::string_view sql) { return SqliteStatement(db_, sql); }
 
+  // Puts the database in WAL mode (kept in the file), waiting out other openers.
+  void enable_wal();
+
   int user_version();
   void set_user_version(int version);
 

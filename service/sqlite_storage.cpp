@@ -14,9 +14,7 @@ class SqliteStorage final : public Storage {
 public:
   explicit SqliteStorage(const std::filesystem::path &file) : db_(file) {
     db_.exec("PRAGMA foreign_keys = ON");
-    auto mode = db_.prepare("PRAGMA journal_mode = WAL");
-    if (!mode.step() || mode.text_at(0) != "wal")
-      throw StorageError("cannot switch " + file.string() + " to WAL mode");
+    db_.enable_wal();
     migrate(db_);
   }
 

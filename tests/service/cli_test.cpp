@@ -1,0 +1,240 @@
+// The command line: option parsing, the signing constant, and the real executable.
+#include "service/cli.h"
+
+#include "service_test_support.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+extern char **environ;
+
+namespace cvn::service {
+namespace {
+
+using fixture::call;
+using fixture::packet_of;
+
+TEST(CommandLine, ServeDefaultsAndOptions) {
+  auto cmd = std::get<ServeCommand>(parse_command_line({}));
+  EXPECT_EQ(cmd.server.port, 8443);
+  EXPECT_EQ(cmd.server.bind_address, "127.0.0.1");
+  EXPECT_EQ(cmd.server.max_body_bytes, 4u << 20);
+  EXPECT_EQ(cmd.data_dir, "var/service");
+  EXPECT_EQ(cmd.server.cert_file, "var/tls/server.pem");
+  EXPECT_EQ(cmd.server.key_file, "var/tls/server.key");
+
+  cmd = std::get<ServeCommand>(parse_command_line(
+      {"serve", "--port=0", "--bind", "::1", "--data-dir", "/d", "--cert", "c.pem", "--key",
+       "k.pem", "--signing-constant-file", "s.txt", "--max-body-bytes", "1024"}));
+  EXPECT_EQ(cmd.server.port, 0);
+  EXPECT_EQ(cmd.server.bind_address, "::1");
+  EXPECT_EQ(cmd.data_dir, "/d");
+  EXPECT_EQ(cmd.server.cert_file, "c.pem");
+  EXPECT_EQ(cmd.server.key_file, "k.pem");
+  EXPECT_EQ(cmd.signing_constant_file, std::filesystem::path("s.txt"));
+  EXPECT_EQ(cmd.server.max_body_bytes, 1024u);
+}
+
+TEST(CommandLine, PublishEula) {
+  auto cmd = std::get<PublishCommand>(
+      parse_command_line({"publish-eula", "--data-dir", "/d", "--file", "a.txt"}));
+  EXPECT_EQ(cmd.data_dir, "/d");
+  EXPECT_EQ(cmd.file, "a.txt");
+  EXPECT_FALSE(cmd.version);
+  cmd = std::get<PublishCommand>(
+      parse_command_line({"publish-eula", "--file", "a.txt", "--version", "7"}));
+  EXPECT_EQ(cmd.version, 7);
+}
+
+TEST(CommandLine, BadUsageIsReportedNotGuessed) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--port", "70000"},
+      {"--port", "80x"},
+      {"--port"},
+      {"--max-body-bytes", "0"},
+      {"--verbose", "yes"},
+      {"launch"},
+      {"publish-eula"},
+      {"publish-eula", "--file", "a", "--version", "0"},
+      {"publish-eula", "--port", "1"},
+  };
+  for (const auto &args : bad) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    EXPECT_TRUE(std::holds_alternative<UsageError>(parse_command_line(args)));
+  }
+  EXPECT_TRUE(std::holds_alternative<HelpCommand>(parse_command_line({"--help"})));
+  EXPECT_TRUE(std::holds_alternative<HelpCommand>(parse_command_line({"publish-eula", "-h"})));
+}
+
+TEST(SigningConstant, FileThenEnvironmentThenTheAppsDefault) {
+  fixture::TempDir dir;
+  std::ofstream(dir.path() / "constant") << "from-file\r\n";
+  std::string source;
+  EXPECT_EQ(resolve_signing_constant(dir.path() / "constant", "from-env", source), "from-file");
+  EXPECT_EQ(resolve_signing_constant(std::nullopt, "from-env", source), "from-env");
+  EXPECT_EQ(resolve_signing_constant(std::nullopt, "", source), "cvn-local-dev");
+  EXPECT_EQ(resolve_signing_constant(std::nullopt, nullptr, source), "cvn-local-dev");
+  EXPECT_EQ(source.find("cvn-local-dev"), std::string::npos);
+
+  std::ofstream(dir.path() / "empty") << "\n";
+  EXPECT_THROW(resolve_signing_constant(dir.path() / "empty", nullptr, source), std::runtime_error);
+  EXPECT_THROW(resolve_signing_constant(dir.path() / "missing", nullptr, source),
+               std::runtime_error);
+}
+
+// The corvane-service executable run as a child, stdout on a pipe, stderr in a file.
+class ServiceProcess {
+public:
+  ServiceProcess(const std::vector<std::string> &args, const std::filesystem::path &stderr_file,
+                 const std::vector<std::string> &extra_env = {}) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> argv_text = {CVN_SERVICE_BINARY};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (auto &a : argv_text)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_text;
+    for (char **e = environ; *e; ++e)
+      if (!std::string_view(*e).starts_with(kSigningConstantEnv)) env_text.emplace_back(*e);
+    env_text.insert(env_text.end(), extra_env.begin(), extra_env.end());
+    std::vector<char *> envp;
+    for (auto &e : env_text)
+      envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    out_ = out[0];
+    if (rc != 0) throw std::runtime_error("cannot start " + argv_text[0]);
+  }
+  ~ServiceProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(out_);
+  }
+
+  // The first line on stdout, or "" after ten seconds without one.
+  std::string read_line() {
+    std::string line;
+    char c;
+    while (true) {
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, 10'000) <= 0 || read(out_, &c, 1) != 1 || c == '\n') return line;
+      line += c;
+    }
+  }
+
+  // Sends `sig` and returns the exit status, or -1 when it did not exit normally.
+  int stop(int sig) {
+    kill(pid_, sig);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+};
+
+std::string read_file(const std::filesystem::path &p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int run_binary(const std::vector<std::string> &args, std::string &out) {
+  std::string command = std::string("'") + CVN_SERVICE_BINARY + "'";
+  for (const auto &a : args)
+    command += " '" + a + "'";
+  FILE *p = popen((command + " 2>&1").c_str(), "r");
+  char buf[256];
+  while (std::size_t n = fread(buf, 1, sizeof buf, p))
+    out.append(buf, n);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ServiceBinary, ServesPublishesAndStopsOnSigterm) {
+  fixture::TempDir dir;
+  ASSERT_TRUE(fixture::make_certificates(dir.path() / "tls"));
+  const auto data = (dir.path() / "data").string();
+  ServiceProcess service({"serve", "--port", "0", "--data-dir", data, "--cert",
+                          (dir.path() / "tls" / "server.pem").string(), "--key",
+                          (dir.path() / "tls" / "server.key").string()},
+                         dir.path() / "stderr.txt",
+                         {std::string(kSigningConstantEnv) + "=" + fixture::kTestConstant});
+
+  const std::string line = service.read_line();
+  const std::string prefix = "listening on https://127.0.0.1:";
+  ASSERT_TRUE(line.starts_with(prefix)) << line << "\n" << read_file(dir.path() / "stderr.txt");
+  httplib::SSLClient client("127.0.0.1", std::stoi(line.substr(prefix.size())));
+  client.set_ca_cert_path((dir.path() / "tls" / "ca.pem").c_str());
+  client.enable_server_certificate_verification(true);
+
+  auto res = client.Post(std::string(kGatewayPath), packet_of(call("get_security_questions")),
+                         "application/x-amf");
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(fixture::decode_reply(res->body).messages.at(0).target_uri, "/1/onResult");
+
+  // Publishing while the service runs: the next get_eula serves the new version.
+  std::ofstream(dir.path() / "terms.txt") << "Terms, second edition.\n";
+  std::string out;
+  EXPECT_EQ(
+      run_binary(
+          {"publish-eula", "--data-dir", data, "--file", (dir.path() / "terms.txt").string()}, out),
+      0)
+      << out;
+  EXPECT_EQ(out, "published agreement version 2\n");
+  res = client.Post(std::string(kGatewayPath), packet_of(call("get_eula")), "application/x-amf");
+  ASSERT_TRUE(res);
+  amf::Message m = fixture::decode_reply(res->body).messages.at(0);
+  EXPECT_EQ(*m.body.member("version"), amf::integer(2));
+  EXPECT_EQ(fixture::text_member(m.body, "eula"), "Terms, second edition.\n");
+
+  client.stop();
+  EXPECT_EQ(service.stop(SIGTERM), 0);
+  const std::string log = read_file(dir.path() / "stderr.txt");
+  EXPECT_NE(log.find("op=get_security_questions status=200 result=ok"), std::string::npos);
+  EXPECT_NE(log.find("stopping on SIGTERM"), std::string::npos) << log;
+  EXPECT_EQ(log.find(fixture::kTestConstant), std::string::npos);
+  EXPECT_EQ(log.find(fixture::kTestDevice), std::string::npos);
+}
+
+TEST(ServiceBinary, FailsCleanlyWithoutCertificatesOrOnBadUsage) {
+  fixture::TempDir dir;
+  std::string out;
+  EXPECT_EQ(run_binary({"--port", "0", "--data-dir", (dir.path() / "d").string(), "--cert",
+                        (dir.path() / "none.pem").string()},
+                       out),
+            1);
+  EXPECT_NE(out.find("cannot serve"), std::string::npos) << out;
+  out.clear();
+  EXPECT_EQ(run_binary({"--no-such-option", "1"}, out), 2);
+  EXPECT_NE(out.find("usage:"), std::string::npos);
+}
+
+} // namespace
+} // namespace cvn::service

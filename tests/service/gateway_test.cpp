@@ -1,0 +1,255 @@
+// The AMF gateway without the network: signed calls in, reply packets out.
+#include "service/gateway.h"
+#include "service/seed_data.h"
+
+#include "service_test_support.h"
+
+#include "net/protocol/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+
+namespace cvn::service {
+namespace {
+
+using fixture::call;
+using fixture::fault_code;
+using fixture::packet_of;
+using fixture::text_member;
+
+class GatewayTest : public ::testing::Test {
+protected:
+  GatewayTest()
+      : storage_(open_storage(dir_.path())),
+        gateway_(*storage_, default_handlers(), GatewayConfig{fixture::kTestConstant, 64 * 1024}) {}
+
+  // Sends one packet and returns its reply, which must hold `expected` messages.
+  amf::Packet send(const std::string &body, std::size_t expected = 1) {
+    amf::Packet reply = fixture::decode_reply(gateway_.handle(body).bytes);
+    EXPECT_EQ(reply.version, 3);
+    EXPECT_EQ(reply.messages.size(), expected);
+    for (const auto &m : reply.messages)
+      EXPECT_EQ(m.response_uri, "");
+    return reply;
+  }
+  amf::Message send_one(const std::string &body) {
+    amf::Packet reply = send(body);
+    return reply.messages.empty() ? amf::Message{} : reply.messages[0];
+  }
+
+  fixture::TempDir dir_;
+  std::unique_ptr<Storage> storage_;
+  Gateway gateway_;
+};
+
+TEST_F(GatewayTest, GetEulaAnswersTheNewestAgreement) {
+  amf::Message m = send_one(packet_of(call("get_eula")));
+  ASSERT_EQ(m.target_uri, "/1/onResult");
+  ASSERT_NE(m.body.member("version"), nullptr);
+  EXPECT_EQ(*m.body.member("version"), amf::integer(1));
+  EXPECT_EQ(text_member(m.body, "eula"), kFirstAgreementText);
+
+  storage_->publish_agreement("Second terms.", std::nullopt);
+  m = send_one(packet_of(call("get_eula")));
+  EXPECT_EQ(*m.body.member("version"), amf::integer(2));
+  EXPECT_EQ(text_member(m.body, "eula"), "Second terms.");
+}
+
+TEST_F(GatewayTest, GetSecurityQuestionsAnswersADenseListWithIds) {
+  amf::Message m = send_one(packet_of(call("get_security_questions")));
+  ASSERT_EQ(m.target_uri, "/1/onResult");
+  const auto *list = m.body.get<amf::Array>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->associative.empty());
+  ASSERT_GE(list->dense.size(), 10u);
+  std::set<std::int32_t> ids;
+  for (const amf::Value &q : list->dense) {
+    const amf::Value *id = q.member("question_id");
+    ASSERT_NE(id, nullptr);
+    ASSERT_TRUE(id->is<std::int32_t>());
+    ids.insert(*id->get<std::int32_t>());
+    EXPECT_FALSE(text_member(q, "question").empty());
+  }
+  EXPECT_EQ(ids.size(), list->dense.size()) << "question ids repeat";
+}
+
+// One way to spoil a correctly signed call, and the fault it must get.
+struct BadCall {
+  const char *name;
+  fixture::Call request;
+  const char *code;
+};
+
+fixture::Call with(fixture::Call c, auto change) {
+  change(c);
+  return c;
+}
+
+std::vector<BadCall> bad_calls() {
+  using fixture::Call;
+  return {
+      {"wrong_hash", with(call("get_eula"), [](Call &c) { c.hash = std::string(64, 'a'); }),
+       "bad_signature"},
+      {"hash_of_other_constant",
+       with(call("get_eula"), [](Call &c) { c.constant = "cvn-local-dev"; }), "bad_signature"},
+      {"empty_hash", with(call("get_eula"), [](Call &c) { c.hash = ""; }), "bad_signature"},
+      {"unknown_operation", call("drop_everything"), "unknown_operation"},
+      {"other_service", with(call("get_eula"), [](Call &c) { c.target = "other.get_eula"; }),
+       "unknown_operation"},
+      {"bare_operation_name", with(call("get_eula"), [](Call &c) { c.target = "get_eula"; }),
+       "unknown_operation"},
+      {"wrong_app_type",
+       with(call("get_eula"), [](Call &c) { c.app_type = std::string(protocol::kIphoneClient); }),
+       "bad_arguments"},
+      {"extra_argument", call("get_eula", {amf::Value("surplus")}), "bad_arguments"},
+      {"missing_argument", call("login", {amf::Value("driver@example.com")}), "bad_arguments"},
+      {"not_yet_implemented", call("login", {amf::Value("driver@example.com"), amf::Value("pw")}),
+       "not_implemented"},
+  };
+}
+
+TEST_F(GatewayTest, SpoiledCallsGetFaults) {
+  for (const BadCall &bad : bad_calls()) {
+    SCOPED_TRACE(bad.name);
+    amf::Message m = send_one(packet_of(bad.request));
+    EXPECT_EQ(m.target_uri, "/1/onStatus");
+    EXPECT_EQ(fault_code(m), bad.code);
+    EXPECT_FALSE(text_member(m.body, "faultString").empty());
+    EXPECT_NE(m.body.member("faultDetail"), nullptr);
+  }
+}
+
+TEST_F(GatewayTest, ArgumentsChangedAfterSigningAreRefused) {
+  fixture::Call c = call("login", {amf::Value("driver@example.com"), amf::Value("pw")});
+  amf::Message m = fixture::message_of(c);
+  m.body.get<amf::Array>()->dense[0] = amf::Value("other@example.com");
+  amf::Packet p;
+  p.messages.push_back(m);
+  auto bytes = amf::encode_packet(p);
+  EXPECT_EQ(fault_code(send_one(std::string(bytes.begin(), bytes.end()))), "bad_signature");
+
+  m.body.get<amf::Array>()->dense[2] = amf::Value(std::int32_t{42}); // device_id not a text
+  p.messages = {m};
+  bytes = amf::encode_packet(p);
+  EXPECT_EQ(fault_code(send_one(std::string(bytes.begin(), bytes.end()))), "bad_arguments");
+}
+
+TEST_F(GatewayTest, EveryOperationWithoutAHandlerSaysSoByName) {
+  for (const protocol::Operation &op : protocol::operations()) {
+    if (op.name == "get_eula" || op.name == "get_security_questions") continue;
+    SCOPED_TRACE(std::string(op.name));
+    std::vector<amf::Value> args(op.keys.size(), amf::Value("x"));
+    amf::Message m = send_one(packet_of(call(std::string(op.name), args)));
+    EXPECT_EQ(fault_code(m), "not_implemented");
+    EXPECT_EQ(text_member(m.body, "faultString"), std::string(op.name) + " is not available yet");
+  }
+}
+
+TEST_F(GatewayTest, AFaultDoesNotSpoilTheNextRequestOrItsNeighbours) {
+  fixture::Call bad = call("get_eula");
+  bad.hash = std::string(64, '0');
+  bad.response_uri = "/2";
+  fixture::Call good = call("get_security_questions");
+  good.response_uri = "/3";
+
+  amf::Packet reply = send(packet_of({call("get_eula"), bad, good}), 3);
+  ASSERT_EQ(reply.messages.size(), 3u);
+  EXPECT_EQ(reply.messages[0].target_uri, "/1/onResult");
+  EXPECT_EQ(reply.messages[1].target_uri, "/2/onStatus");
+  EXPECT_EQ(fault_code(reply.messages[1]), "bad_signature");
+  EXPECT_EQ(reply.messages[2].target_uri, "/3/onResult");
+
+  EXPECT_EQ(send_one(packet_of(call("get_eula"))).target_uri, "/1/onResult");
+}
+
+TEST_F(GatewayTest, UnreadablePacketsGetAMalformedRequestFault) {
+  const std::string good = packet_of(call("get_security_questions"));
+  std::vector<std::string> bodies = {"", "hello, is this the service?", std::string(40, '\xff')};
+  // Every cut of a good packet, so no partial read is taken for a complete one.
+  for (std::size_t n = 1; n < good.size(); ++n)
+    bodies.push_back(good.substr(0, n));
+  bodies.push_back(good + "trailing");
+  amf::Packet empty;
+  auto empty_bytes = amf::encode_packet(empty);
+  bodies.emplace_back(empty_bytes.begin(), empty_bytes.end());
+
+  for (const std::string &body : bodies) {
+    SCOPED_TRACE("body of " + std::to_string(body.size()) + " bytes");
+    amf::Message m = send_one(body);
+    EXPECT_EQ(m.target_uri, "/1/onStatus");
+    EXPECT_EQ(fault_code(m), "malformed_request");
+  }
+}
+
+TEST_F(GatewayTest, BodyThatIsNotAnArgumentArrayIsMalformed) {
+  amf::Message m = fixture::message_of(call("get_eula"));
+  m.form = amf::BodyForm::Amf3Value;
+  amf::Packet p;
+  p.messages = {m};
+  auto bytes = amf::encode_packet(p);
+  EXPECT_EQ(fault_code(send_one(std::string(bytes.begin(), bytes.end()))), "malformed_request");
+}
+
+TEST_F(GatewayTest, OversizeBodyIsRefusedBeforeDecoding) {
+  std::string body = packet_of(call("get_eula"));
+  body.resize(gateway_.config().max_body_bytes + 1, '\0');
+  GatewayReply reply = gateway_.handle(body);
+  amf::Packet p = fixture::decode_reply(reply.bytes);
+  ASSERT_EQ(p.messages.size(), 1u);
+  EXPECT_EQ(fault_code(p.messages[0]), "request_too_large");
+  ASSERT_EQ(reply.calls.size(), 1u);
+  EXPECT_EQ(reply.calls[0].outcome, "request_too_large");
+}
+
+TEST_F(GatewayTest, RecordsNameOnlyCatalogueOperations) {
+  fixture::Call unknown = call("get_eula");
+  unknown.target = "corvane.\nforged line";
+  GatewayReply reply = gateway_.handle(packet_of({call("get_eula"), unknown}));
+  ASSERT_EQ(reply.calls.size(), 2u);
+  EXPECT_EQ(reply.calls[0].operation, "get_eula");
+  EXPECT_EQ(reply.calls[0].outcome, "ok");
+  EXPECT_EQ(reply.calls[1].operation, "-");
+  EXPECT_EQ(reply.calls[1].outcome, "unknown_operation");
+}
+
+TEST(GatewayHandlers, AHandlerThatThrowsAnswersServerErrorWithoutItsMessage) {
+  fixture::TempDir dir;
+  auto storage = open_storage(dir.path());
+  HandlerTable table;
+  table.add("get_eula", [](const Call &) -> HandlerResult {
+    throw std::runtime_error("disk on fire at /secret/path");
+  });
+  Gateway gateway(*storage, std::move(table), GatewayConfig{fixture::kTestConstant, 1 << 16});
+
+  GatewayReply reply = gateway.handle(packet_of(call("get_eula")));
+  amf::Packet p = fixture::decode_reply(reply.bytes);
+  ASSERT_EQ(p.messages.size(), 1u);
+  EXPECT_EQ(fault_code(p.messages[0]), "server_error");
+  EXPECT_EQ(text_member(p.messages[0].body, "faultString").find("secret"), std::string::npos);
+  ASSERT_EQ(reply.calls.size(), 1u);
+  EXPECT_EQ(reply.calls[0].note, "disk on fire at /secret/path");
+}
+
+TEST(GatewayHandlers, TableRefusesNamesOutsideTheCatalogueAndDuplicates) {
+  HandlerTable table = default_handlers();
+  auto none = [](const Call &) -> HandlerResult { return amf::Value(amf::Null{}); };
+  EXPECT_THROW(table.add("get_eula", none), std::logic_error);
+  EXPECT_THROW(table.add("get_eulas", none), std::logic_error);
+  EXPECT_NO_THROW(table.add("login", none));
+  EXPECT_NE(table.find("login"), nullptr);
+}
+
+TEST(GatewayHandlers, CallFindsArgumentsByCatalogueKey) {
+  fixture::TempDir dir;
+  auto storage = open_storage(dir.path());
+  const protocol::Operation &login = *protocol::find_operation("login");
+  std::vector<amf::Value> args = {amf::Value("driver@example.com"), amf::Value("pw")};
+  Call c{login, args, "dev", *storage};
+  EXPECT_EQ(c.arg("password"), amf::Value("pw"));
+  EXPECT_THROW(c.arg("user_id"), std::out_of_range);
+}
+
+} // namespace
+} // namespace cvn::service
