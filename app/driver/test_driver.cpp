@@ -1,0 +1,374 @@
+#include "test_driver.h"
+
+#include "app/app_window.h"
+#include "app/driver/recording_network.h"
+#include "net/amf/amf_codec.h"
+#include "net/client/amf_qt.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QNetworkReply>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+
+namespace cvn {
+
+namespace {
+
+// Bounds the event rounds spent waiting for the window system (exposure, geometry), which
+// the offscreen platform answers within a few rounds.
+constexpr int kMaxSettleRounds = 200;
+
+// How a finished reply's body reads: a result, a fault with its code, or unreadable.
+void classify_body(const QByteArray &body, RecordedCall &record) {
+  const auto decoded = amf::decode_packet(reinterpret_cast<const std::uint8_t *>(body.constData()),
+                                          static_cast<std::size_t>(body.size()));
+  if (!decoded.ok() || decoded.value->messages.empty()) {
+    record.outcome = RecordedCall::Outcome::Failed;
+    record.detail = QStringLiteral("unreadable reply");
+    return;
+  }
+  const amf::Message &message = decoded.value->messages.front();
+  if (message.target_uri.ends_with("/onResult")) {
+    record.outcome = RecordedCall::Outcome::Result;
+    return;
+  }
+  record.outcome = RecordedCall::Outcome::Fault;
+  const amf::Value *code = message.body.member("faultCode");
+  record.detail = code && code->get<std::string>() ? net::text_of(*code->get<std::string>())
+                                                   : QStringLiteral("(no fault code)");
+}
+
+// The first ancestor (or the item itself) whose own visible flag is off.
+QQuickItem *hidden_link(QQuickItem *item) {
+  for (QQuickItem *i = item; i; i = i->parentItem())
+    if (!i->property("visible").toBool()) return i;
+  return nullptr;
+}
+
+} // namespace
+
+const char *outcome_name(RecordedCall::Outcome outcome) {
+  switch (outcome) {
+  case RecordedCall::Outcome::Pending:
+    return "pending";
+  case RecordedCall::Outcome::Result:
+    return "result";
+  case RecordedCall::Outcome::Fault:
+    return "fault";
+  case RecordedCall::Outcome::Failed:
+    return "failed";
+  }
+  return "?";
+}
+
+std::unique_ptr<TestDriver> TestDriver::boot(const DriverOptions &options, QString *error) {
+  std::unique_ptr<TestDriver> driver(new TestDriver());
+  if (!driver->start(options, error)) return nullptr;
+  return driver;
+}
+
+bool TestDriver::start(const DriverOptions &options, QString *error) {
+  Global::getInstance().reset_for_tests();
+  if (options.store) store_ = options.store;
+  wiring_ = std::make_unique<QObject>();
+  network_ = std::make_unique<RecordingNetwork>();
+  network_->on_reply_created([this](QNetworkReply *reply) { reply_created(reply); });
+  watch_gateway();
+
+  window_ = std::make_unique<AppWindow>(options.settings,
+                                        platform::PlatformServices{store_, &clock_, network_.get()},
+                                        options.surface);
+  if (!window_->load(error)) return false;
+  QQuickView &v = window_->view();
+  v.show();
+  v.requestActivate();
+  for (int i = 0; i < kMaxSettleRounds && !v.isExposed(); ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  settle();
+  window_->root().start();
+  settle();
+  return true;
+}
+
+TestDriver::~TestDriver() {
+  wiring_.reset();
+  Global &global = Global::getInstance();
+  if (registry_listener_)
+    global.removeEventListener(GlobalEvent::PROPERTY_CHANGED, registry_listener_);
+  window_.reset();
+  network_.reset();
+  // The registry still names the controllers that just went away.
+  global.reset_for_tests();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestDriver::watch_gateway() {
+  // The gateway is created and sends its first calls inside the start-up routine, so the
+  // driver hooks in the moment the routine puts it into the registry.
+  registry_listener_ =
+      std::make_shared<std::function<void(const GlobalEvent &)>>([this](const GlobalEvent &event) {
+        if (event.property() != QLatin1String("amfphp")) return;
+        auto *gateway = Global::getInstance().object<cvn_amfphp>(QStringLiteral("amfphp"));
+        if (!gateway) return;
+        QObject::connect(
+            gateway, &cvn_amfphp::call_sent, wiring_.get(),
+            [this](const net::SentCall &call) {
+              records_.push_back(RecordedCall{call, RecordedCall::Outcome::Pending, {}});
+            },
+            Qt::DirectConnection);
+      });
+  Global::getInstance().addEventListener(GlobalEvent::PROPERTY_CHANGED, registry_listener_);
+}
+
+void TestDriver::reply_created(QNetworkReply *reply) {
+  // The gateway reports a call just before it posts it, so a reply created while the
+  // latest record has none yet belongs to that record. Anything else (pictures) is not
+  // a gateway call.
+  if (records_.empty() || paired_ == records_.size()) return;
+  const std::size_t index = records_.size() - 1;
+  paired_ = records_.size();
+  QObject::connect(reply, &QNetworkReply::finished, wiring_.get(),
+                   [this, reply, index] { reply_finished(reply, index); });
+}
+
+void TestDriver::reply_finished(QNetworkReply *reply, std::size_t index) {
+  RecordedCall &record = records_[index];
+  if (reply->error() != QNetworkReply::NoError) {
+    record.outcome = RecordedCall::Outcome::Failed;
+    record.detail = reply->errorString();
+    return;
+  }
+  // peek leaves the body for the app, whose handler runs after this one.
+  classify_body(reply->peek(reply->bytesAvailable()), record);
+}
+
+Control TestDriver::control(const QString &path) const {
+  const QStringList parts = path.split('/', Qt::SkipEmptyParts);
+  if (parts.isEmpty() || !window_) return {};
+  Control c = window_->root().instance(parts.first());
+  for (qsizetype i = 1; i < parts.size() && c.exists(); ++i)
+    c = c.child(parts[i]);
+  return c;
+}
+
+bool TestDriver::fail(const QString &message) {
+  error_ = message;
+  return false;
+}
+
+bool TestDriver::locate(const QString &path, Control *out) {
+  const QStringList parts = path.split('/', Qt::SkipEmptyParts);
+  if (parts.isEmpty()) return fail(QStringLiteral("empty control path"));
+  Control c = window_->root().instance(parts.first());
+  if (!c.exists()) return fail(QStringLiteral("no top-level instance %1").arg(parts.first()));
+  for (qsizetype i = 1; i < parts.size(); ++i) {
+    const Control next = c.child(parts[i]);
+    if (!next.exists())
+      return fail(
+          QStringLiteral("no control %1 under %2").arg(parts[i], parts.mid(0, i).join('/')));
+    c = next;
+  }
+  *out = c;
+  return true;
+}
+
+bool TestDriver::locate_visible(const QString &path, Control *out) {
+  Control c;
+  if (!locate(path, &c)) return false;
+  if (!c.visible()) {
+    QQuickItem *hidden = hidden_link(c.item());
+    const QString why = hidden && hidden != c.item()
+                            ? QStringLiteral(" (%1 is hidden)")
+                                  .arg(hidden->objectName().isEmpty() ? QStringLiteral("a parent")
+                                                                      : hidden->objectName())
+                            : QString();
+    return fail(QStringLiteral("%1 is not visible%2").arg(path, why));
+  }
+  *out = c;
+  return true;
+}
+
+bool TestDriver::tap(const QString &path, qint64 hold_ms, std::optional<QPointF> press_at,
+                     std::optional<QPointF> release_at) {
+  Control c;
+  if (!locate_visible(path, &c)) return false;
+  QQuickItem *item = c.item();
+  // Positioners place their children when polished, which the window does only when it
+  // draws; polishing the chain now makes the control's position current.
+  std::vector<QQuickItem *> chain;
+  for (QQuickItem *i = item; i; i = i->parentItem())
+    chain.push_back(i);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    (*it)->ensurePolished();
+
+  const QPointF centre(item->width() / 2, item->height() / 2);
+  const QPointF down = item->mapToScene(press_at.value_or(centre));
+  const QPointF up = item->mapToScene(release_at.value_or(press_at.value_or(centre)));
+  QQuickView &v = window_->view();
+  const QRectF surface(0, 0, v.width(), v.height());
+  if (!surface.contains(down))
+    return fail(QStringLiteral("%1 is off the surface: press at (%2, %3) outside %4x%5")
+                    .arg(path)
+                    .arg(down.x())
+                    .arg(down.y())
+                    .arg(v.width())
+                    .arg(v.height()));
+
+  auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, at, v.mapToGlobal(at), button, held, Qt::NoModifier);
+    event.setTimestamp(static_cast<quint64>(clock_.now_ms()));
+    QCoreApplication::sendEvent(&v, &event);
+  };
+  send(QEvent::MouseButtonPress, down, Qt::LeftButton, Qt::LeftButton);
+  settle();
+  advance(hold_ms);
+  if (up != down) {
+    send(QEvent::MouseMove, up, Qt::NoButton, Qt::LeftButton);
+    settle();
+  }
+  send(QEvent::MouseButtonRelease, up, Qt::LeftButton, Qt::NoButton);
+  settle();
+  return true;
+}
+
+bool TestDriver::focus(const QString &path) {
+  Control c;
+  if (!locate_visible(path, &c)) return false;
+  c.focus();
+  settle();
+  if (!c.has_focus()) return fail(QStringLiteral("%1 does not take the keyboard focus").arg(path));
+  return true;
+}
+
+void TestDriver::clear_focus() {
+  window_->view().contentItem()->forceActiveFocus(Qt::OtherFocusReason);
+  settle();
+}
+
+void TestDriver::send_key(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text) {
+  QQuickView &v = window_->view();
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QCoreApplication::sendEvent(&v, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QCoreApplication::sendEvent(&v, &release);
+}
+
+bool TestDriver::type(const QString &path, const QString &text) {
+  if (!focus(path)) return false;
+  for (const QChar ch : text) {
+    // Qt's key codes for printable characters are their upper-case code points.
+    const auto key = static_cast<Qt::Key>(ch.toUpper().unicode());
+    send_key(key, Qt::NoModifier, QString(ch));
+  }
+  settle();
+  return true;
+}
+
+bool TestDriver::key(const QString &path, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  if (!focus(path)) return false;
+  send_key(key, modifiers, QString());
+  settle();
+  return true;
+}
+
+bool TestDriver::resize(int width, int height) {
+  if (width <= 0 || height <= 0)
+    return fail(QStringLiteral("bad surface size %1x%2").arg(width).arg(height));
+  QQuickView &v = window_->view();
+  v.resize(width, height);
+  // The window system reports the new geometry asynchronously; the root layout follows
+  // the window once it has.
+  auto followed = [&] {
+    const QQuickItem *root = v.rootObject();
+    return v.width() == width && v.height() == height && root && root->width() == width &&
+           root->height() == height;
+  };
+  for (int i = 0; i < kMaxSettleRounds && !followed(); ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  settle();
+  if (!followed())
+    return fail(QStringLiteral("the surface stayed at %1x%2 instead of %3x%4")
+                    .arg(v.width())
+                    .arg(v.height())
+                    .arg(width)
+                    .arg(height));
+  return true;
+}
+
+void TestDriver::advance(qint64 ms) {
+  clock_.advance(ms);
+  settle();
+}
+
+bool TestDriver::wait_until(const std::function<bool()> &done, int timeout_ms) {
+  if (done()) return true;
+  // A ticking timer wakes the blocking event wait, so the deadline is checked even when
+  // nothing arrives.
+  QTimer tick;
+  tick.start(10);
+  const QDeadlineTimer deadline(timeout_ms);
+  while (!deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (done()) {
+      settle();
+      return true;
+    }
+  }
+  return done();
+}
+
+const RecordedCall *TestDriver::last_call(const QString &operation) const {
+  for (auto it = records_.rbegin(); it != records_.rend(); ++it)
+    if (it->sent.operation == operation) return &*it;
+  return nullptr;
+}
+
+bool TestDriver::wait_for_call(const QString &operation, int timeout_ms) {
+  const bool answered = wait_until(
+      [&] {
+        const RecordedCall *call = last_call(operation);
+        return call && call->outcome != RecordedCall::Outcome::Pending;
+      },
+      timeout_ms);
+  if (answered) return true;
+  return fail(
+      last_call(operation)
+          ? QStringLiteral("the %1 call got no answer within %2 ms").arg(operation).arg(timeout_ms)
+          : QStringLiteral("no %1 call was sent within %2 ms").arg(operation).arg(timeout_ms));
+}
+
+std::vector<net::SentCall> TestDriver::calls() const {
+  std::vector<net::SentCall> out;
+  out.reserve(records_.size());
+  for (const RecordedCall &r : records_)
+    out.push_back(r.sent);
+  return out;
+}
+
+bool TestDriver::screenshot(const QString &file) {
+  const QImage image = window_->view().grabWindow();
+  if (image.isNull()) return fail(QStringLiteral("the window could not be grabbed"));
+  if (!image.save(file, "PNG")) return fail(QStringLiteral("cannot write %1").arg(file));
+  return true;
+}
+
+app_root &TestDriver::root() const {
+  return window_->root();
+}
+QQuickView &TestDriver::view() const {
+  return window_->view();
+}
+
+void TestDriver::settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+} // namespace cvn

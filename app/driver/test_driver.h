@@ -1,0 +1,135 @@
+// Boots the whole app offscreen with fake platform services and drives it the way a user
+// does: real pointer and key events on named controls, a clock that moves only on request.
+#pragma once
+
+#include "app/global.h"
+#include "app/settings.h"
+#include "net/client/cvn_amfphp.h"
+#include "platform/fake/fake_clock.h"
+#include "platform/fake/memory_secure_store.h"
+#include "shell/control.h"
+
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QNetworkReply;
+class QQuickView;
+class app_root;
+
+namespace cvn {
+
+class AppWindow;
+class RecordingNetwork;
+
+// One gateway call as the driver saw it: what went out and how it ended.
+struct RecordedCall {
+  enum class Outcome { Pending, Result, Fault, Failed };
+  net::SentCall sent;
+  Outcome outcome = Outcome::Pending;
+  // The service's faultCode for a fault, the network error text for a failure.
+  QString detail;
+};
+
+const char *outcome_name(RecordedCall::Outcome outcome);
+
+// How to boot: the settings, the surface, and optionally a store that outlives the boot.
+struct DriverOptions {
+  Settings settings = Settings::defaults();
+  QSize surface{412, 915};
+  // Borrowed; lets a second boot see what the first one stored. The driver's own when null.
+  platform::MemorySecureStore *store = nullptr;
+};
+
+// Only one driver may live at a time: booting empties the shared registry. The verbs
+// that can fail return false and leave the reason in error().
+class TestDriver {
+public:
+  static constexpr QSize kPhonePortrait{412, 915};
+  static constexpr int kDefaultWaitMs = 5000;
+
+  // Loads the layouts, shows the window offscreen and runs the start-up routine.
+  // Null, with the reason in `error`, when the layouts cannot be loaded.
+  static std::unique_ptr<TestDriver> boot(const DriverOptions &options, QString *error = nullptr);
+  ~TestDriver();
+  TestDriver(const TestDriver &) = delete;
+  TestDriver &operator=(const TestDriver &) = delete;
+
+  // Paths: a top-level instance of app_root, then descendant instance names
+  // ("login_mc/signin_button_mc").
+  Control control(const QString &path) const;
+  bool exists(const QString &path) const { return control(path).exists(); }
+  bool visible(const QString &path) const { return control(path).visible(); }
+  QString text(const QString &path) const { return control(path).text(); }
+  int look(const QString &path) const { return control(path).look(); }
+  // The control under `path`; false with the missing part named in error().
+  bool locate(const QString &path, Control *out);
+  // As locate, and false too when the control or one of its parents is hidden.
+  bool locate_visible(const QString &path, Control *out);
+
+  // Presses at `press_at` (control coordinates, default its centre) at the clock's now,
+  // advances the clock by `hold_ms` and releases at `release_at` (default: where it was
+  // pressed; elsewhere models a drag, with one move on the way).
+  bool tap(const QString &path, qint64 hold_ms = 50, std::optional<QPointF> press_at = {},
+           std::optional<QPointF> release_at = {});
+  // Focuses the field and sends a key press and release per character.
+  bool type(const QString &path, const QString &text);
+  // Focuses the control and sends one key press and release.
+  bool key(const QString &path, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  bool focus(const QString &path);
+  void clear_focus();
+
+  // Resizes the surface (swapping width and height turns the phone) and waits until the
+  // layouts have followed.
+  bool resize(int width, int height);
+  // Moves the fake clock forward, firing the timers that fall due.
+  void advance(qint64 ms);
+
+  // Real-time waits, for network replies only. wait_for_call waits until the latest call
+  // of `operation` (or the first one, when none has been sent yet) has been answered.
+  bool wait_for_call(const QString &operation, int timeout_ms = kDefaultWaitMs);
+  bool wait_until(const std::function<bool()> &done, int timeout_ms = kDefaultWaitMs);
+
+  std::vector<net::SentCall> calls() const;
+  const std::vector<RecordedCall> &records() const { return records_; }
+  // The latest record of `operation`, or null.
+  const RecordedCall *last_call(const QString &operation) const;
+
+  // Renders the window to a PNG file.
+  bool screenshot(const QString &file);
+
+  const QString &error() const { return error_; }
+  app_root &root() const;
+  QQuickView &view() const;
+  platform::FakeClock &clock() { return clock_; }
+  platform::MemorySecureStore &store() { return *store_; }
+
+  // Delivers queued events, timers that are due in real time and pending layout work.
+  void settle();
+
+private:
+  TestDriver() = default;
+  bool start(const DriverOptions &options, QString *error);
+  void watch_gateway();
+  void reply_created(QNetworkReply *reply);
+  void reply_finished(QNetworkReply *reply, std::size_t index);
+  bool fail(const QString &message);
+  void send_key(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text);
+
+  platform::FakeClock clock_;
+  platform::MemorySecureStore own_store_;
+  platform::MemorySecureStore *store_ = &own_store_;
+  std::unique_ptr<RecordingNetwork> network_;
+  std::unique_ptr<AppWindow> window_;
+  Global::Listener registry_listener_;
+  std::unique_ptr<QObject> wiring_; // context of every connection the driver makes
+  std::vector<RecordedCall> records_;
+  std::size_t paired_ = 0; // records before this one have their reply
+  QString error_;
+};
+
+} // namespace cvn
