@@ -17,6 +17,7 @@ cvn_android_screen_manager::cvn_android_screen_manager(app_root &root, QQuickWin
   portrait = w < h; // a square screen starts in landscape
   connect(&stage, &QWindow::widthChanged, this, &cvn_android_screen_manager::sizing_change);
   connect(&stage, &QWindow::heightChanged, this, &cvn_android_screen_manager::sizing_change);
+  register_field_mirroring();
   resize_all();
   set_view();
 }

@@ -74,6 +74,11 @@ public:
   qreal get_header_height_portrait() const;
   qreal get_header_height_landscape() const;
 
+  // --- field mirroring between the two layouts of each form (shell/field_mirroring.cpp) ---
+  // Registers the copying handlers of every form, in their fixed order.
+  void register_field_mirroring();
+  // --- end of field mirroring ---
+
 private:
   cvn::Control layout(const QString &name) const;
   void show_screen(const cvn::ScreenDef &def);

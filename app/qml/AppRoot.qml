@@ -3,6 +3,10 @@
 import QtQuick
 import "../../shell/qml"
 import "../../account/qml"
+import "../../exam/qml"
+import "../../finder/qml"
+import "../../letters/qml"
+import "../../guidance/qml"
 import "../../shell/qml/Theme.js" as Theme
 
 Item {
@@ -15,57 +19,57 @@ Item {
     LoginLayout { objectName: "login_mc"; portraitLayout: false }
     LoginLayout { objectName: "login_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "register_bg_mc" }
-    PlaceholderLayout { objectName: "register_mc"; portraitLayout: false; title: "Create your account" }
-    PlaceholderLayout { objectName: "register_mobile_mc"; portraitLayout: true; title: "Create your account" }
+    RegisterLayout { objectName: "register_mc"; portraitLayout: false }
+    RegisterLayout { objectName: "register_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "about_new_bg_mc" }
-    PlaceholderLayout { objectName: "about_new_mc"; portraitLayout: false; title: "About Corvane" }
-    PlaceholderLayout { objectName: "about_new_mobile_mc"; portraitLayout: true; title: "About Corvane" }
+    AboutLayout { objectName: "about_new_mc"; portraitLayout: false }
+    AboutLayout { objectName: "about_new_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "dashboard_bg_mc" }
-    PlaceholderLayout { objectName: "dashboard_mc"; title: "Your dashboard"
-        PlaceholderLayout { objectName: "exam_menu_mc"; title: "Your exam form"; x: 640; y: 0; width: 640; height: 640; color: Theme.paper }
+    DashboardLayout { objectName: "dashboard_mc"; portraitLayout: false
+        ExamMenuLayout { objectName: "exam_menu_mc"; panel: true }
     }
-    PlaceholderLayout { objectName: "dashboard_mobile_mc"; portraitLayout: true; title: "Your dashboard" }
+    DashboardLayout { objectName: "dashboard_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "tysk_bg_mc" }
-    PlaceholderLayout { objectName: "things_you_should_know_new_mc"; portraitLayout: false; title: "Things you should know" }
-    PlaceholderLayout { objectName: "things_you_should_know_new_mobile_mc"; portraitLayout: true; title: "Things you should know" }
+    ThingsYouShouldKnowLayout { objectName: "things_you_should_know_new_mc"; portraitLayout: false }
+    ThingsYouShouldKnowLayout { objectName: "things_you_should_know_new_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "certification_bg_mc" }
-    PlaceholderLayout { objectName: "certification_mc"; portraitLayout: false; title: "Your medical certificate" }
-    PlaceholderLayout { objectName: "certification_mobile_mc"; portraitLayout: true; title: "Your medical certificate" }
+    CertificationLayout { objectName: "certification_mc"; portraitLayout: false }
+    CertificationLayout { objectName: "certification_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "personal_bg_mc" }
-    PlaceholderLayout { objectName: "personal_mc"; portraitLayout: false; title: "Personal information" }
-    PlaceholderLayout { objectName: "personal_mobile_mc"; portraitLayout: true; title: "Personal information" }
+    PersonalLayout { objectName: "personal_mc"; portraitLayout: false }
+    PersonalLayout { objectName: "personal_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "medical_history_bg_mc" }
-    PlaceholderLayout { objectName: "medical_history_mc"; portraitLayout: false; title: "Medical history" }
-    PlaceholderLayout { objectName: "medical_history_mobile_mc"; portraitLayout: true; title: "Medical history" }
+    MedicalHistoryLayout { objectName: "medical_history_mc"; portraitLayout: false }
+    MedicalHistoryLayout { objectName: "medical_history_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "signature_bg_mc" }
-    PlaceholderLayout { objectName: "signature_mc"; portraitLayout: false; title: "Your signature" }
-    PlaceholderLayout { objectName: "signature_mobile_mc"; portraitLayout: true; title: "Your signature" }
+    SignatureLayout { objectName: "signature_mc"; portraitLayout: false }
+    SignatureLayout { objectName: "signature_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "send_to_cme_bg_mc" }
-    PlaceholderLayout { objectName: "send_to_cme_mc"; portraitLayout: false; title: "Share with a medical examiner" }
-    PlaceholderLayout { objectName: "send_to_cme_mobile_mc"; portraitLayout: true; title: "Share with a medical examiner" }
+    SendToCmeLayout { objectName: "send_to_cme_mc"; portraitLayout: false }
+    SendToCmeLayout { objectName: "send_to_cme_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "get_form_bg_mc" }
-    PlaceholderLayout { objectName: "get_form_mc"; portraitLayout: false; title: "Get your completed form" }
-    PlaceholderLayout { objectName: "get_form_mobile_mc"; portraitLayout: true; title: "Get your completed form" }
+    GetFormLayout { objectName: "get_form_mc"; portraitLayout: false }
+    GetFormLayout { objectName: "get_form_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "capture_form_bg_mc" }
-    PlaceholderLayout { objectName: "capture_form_mc"; portraitLayout: false; title: "Photograph your paper form" }
-    PlaceholderLayout { objectName: "capture_form_mobile_mc"; portraitLayout: true; title: "Photograph your paper form" }
+    CaptureFormLayout { objectName: "capture_form_mc"; portraitLayout: false }
+    CaptureFormLayout { objectName: "capture_form_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "send_to_mc_bg_mc" }
-    PlaceholderLayout { objectName: "send_to_mc_mc"; portraitLayout: false; title: "Share with a motor carrier" }
-    PlaceholderLayout { objectName: "send_to_mc_mobile_mc"; portraitLayout: true; title: "Share with a motor carrier" }
+    SendToMcLayout { objectName: "send_to_mc_mc"; portraitLayout: false }
+    SendToMcLayout { objectName: "send_to_mc_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "find_cme_list_bg_mc" }
-    PlaceholderLayout { objectName: "find_cme_list_mc"; portraitLayout: false; title: "Medical examiners near you" }
-    PlaceholderLayout { objectName: "find_cme_list_mobile_mc"; portraitLayout: true; title: "Medical examiners near you" }
+    FindCmeListLayout { objectName: "find_cme_list_mc"; portraitLayout: false }
+    FindCmeListLayout { objectName: "find_cme_list_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "dot_form_bg_mc" }
-    PlaceholderLayout { objectName: "dot_form_mc"; portraitLayout: true; title: "Your exam form" }
+    ExamMenuLayout { objectName: "dot_form_mc"; portraitLayout: true }
     Backdrop { objectName: "qa_bg_mc" }
-    PlaceholderLayout { objectName: "q_a_new_mc"; portraitLayout: false; title: "Health history questions" }
-    PlaceholderLayout { objectName: "q_a_new_mobile_mc"; portraitLayout: true; title: "Health history questions" }
+    QaLayout { objectName: "q_a_new_mc"; portraitLayout: false }
+    QaLayout { objectName: "q_a_new_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "q_a_completed_bg_mc" }
-    PlaceholderLayout { objectName: "q_a_completed_mc"; portraitLayout: false; title: "Questionnaire complete" }
-    PlaceholderLayout { objectName: "q_a_completed_mobile_mc"; portraitLayout: true; title: "Questionnaire complete" }
+    QaCompletedLayout { objectName: "q_a_completed_mc"; portraitLayout: false }
+    QaCompletedLayout { objectName: "q_a_completed_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "qa_more_info_bg_mc" }
-    PlaceholderLayout { objectName: "qa_more_info_mc"; portraitLayout: false; title: "More about this question" }
-    PlaceholderLayout { objectName: "qa_more_info_mobile_mc"; portraitLayout: true; title: "More about this question" }
+    QaMoreInfoLayout { objectName: "qa_more_info_mc"; portraitLayout: false }
+    QaMoreInfoLayout { objectName: "qa_more_info_mobile_mc"; portraitLayout: true }
     Item { objectName: "find_cme_scrollpane_sp"; width: 100; height: 100 }
     Item { objectName: "find_cme_scrollpane_mobile_sp"; width: 100; height: 100 }
 
@@ -73,7 +77,7 @@ Item {
     PortraitHeader { objectName: "header_portrait_mc" }
     LogoBar { objectName: "logo_mc" }
     HeaderLinks { objectName: "floating_links_mc" }
-    PlaceholderLayout { objectName: "mobile_menu_mc"; portraitLayout: true; title: "Menu"; color: Theme.paper }
+    MobileMenuLayout { objectName: "mobile_menu_mc"; portraitLayout: true }
 
     // Popups
     Backdrop { objectName: "eula_bg_mc"; scrim: true }
@@ -83,29 +87,29 @@ Item {
     AlertLayout { objectName: "alert_mc"; portraitLayout: false }
     AlertLayout { objectName: "alert_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "verify_email_bg_mc"; scrim: true }
-    PlaceholderLayout { objectName: "verify_email_panel_mc"; portraitLayout: false; title: "Verify your e-mail address" }
-    PlaceholderLayout { objectName: "verify_email_panel_mobile_mc"; portraitLayout: true; title: "Verify your e-mail address" }
+    VerifyEmailLayout { objectName: "verify_email_panel_mc"; portraitLayout: false }
+    VerifyEmailLayout { objectName: "verify_email_panel_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "login_locked_bg_mc"; scrim: true }
-    PlaceholderLayout { objectName: "login_locked_mc"; portraitLayout: false; title: "Your account is locked" }
-    PlaceholderLayout { objectName: "login_locked_mobile_mc"; portraitLayout: true; title: "Your account is locked" }
+    LoginLockedLayout { objectName: "login_locked_mc"; portraitLayout: false }
+    LoginLockedLayout { objectName: "login_locked_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "reset_password_bg_mc"; scrim: true }
-    PlaceholderLayout { objectName: "reset_password_mc"; portraitLayout: false; title: "Update your password" }
-    PlaceholderLayout { objectName: "reset_password_mobile_mc"; portraitLayout: true; title: "Update your password" }
+    ResetPasswordLayout { objectName: "reset_password_mc"; portraitLayout: false }
+    ResetPasswordLayout { objectName: "reset_password_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "reactivate_account_bg_mc"; scrim: true }
-    PlaceholderLayout { objectName: "reactivate_account_mc"; portraitLayout: false; title: "Reactivate your account" }
-    PlaceholderLayout { objectName: "reactivate_account_mobile_mc"; portraitLayout: true; title: "Reactivate your account" }
+    ReactivateAccountLayout { objectName: "reactivate_account_mc"; portraitLayout: false }
+    ReactivateAccountLayout { objectName: "reactivate_account_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "find_cme_list_mobile_bg_mc"; scrim: true }
-    PlaceholderLayout { objectName: "find_cme_list_change_location_mc"; portraitLayout: false; title: "Change location" }
-    PlaceholderLayout { objectName: "find_cme_list_change_location_mobile_mc"; portraitLayout: true; title: "Change location" }
+    FindCmeChangeLocationLayout { objectName: "find_cme_list_change_location_mc"; portraitLayout: false }
+    FindCmeChangeLocationLayout { objectName: "find_cme_list_change_location_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "find_cme_details_bg_mc"; scrim: true }
-    PlaceholderLayout { objectName: "find_cme_details_mc"; portraitLayout: false; title: "Examiner details" }
-    PlaceholderLayout { objectName: "find_cme_details_mobile_mc"; portraitLayout: true; title: "Examiner details" }
+    FindCmeDetailsLayout { objectName: "find_cme_details_mc"; portraitLayout: false }
+    FindCmeDetailsLayout { objectName: "find_cme_details_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "clearance_bg_mc"; scrim: true }
-    PlaceholderLayout { objectName: "clearance_mc"; portraitLayout: false; title: "Clearance letters" }
-    PlaceholderLayout { objectName: "clearance_mobile_mc"; portraitLayout: true; title: "Clearance letters" }
+    ClearanceLayout { objectName: "clearance_mc"; portraitLayout: false }
+    ClearanceLayout { objectName: "clearance_mobile_mc"; portraitLayout: true }
     Backdrop { objectName: "security_questions_bg_mc"; scrim: true }
-    PlaceholderLayout { objectName: "security_questions_mc"; portraitLayout: false; title: "Security questions" }
-    PlaceholderLayout { objectName: "security_questions_mobile_mc"; portraitLayout: true; title: "Security questions" }
+    SecurityQuestionsLayout { objectName: "security_questions_mc"; portraitLayout: false }
+    SecurityQuestionsLayout { objectName: "security_questions_mobile_mc"; portraitLayout: true }
     Item { objectName: "clearance_scrollpane_sp"; width: 100; height: 100 }
     Item { objectName: "clearance_scrollpane_mobile_sp"; width: 100; height: 100 }
 

@@ -1,0 +1,7 @@
+// Your account is locked: the same file serves the landscape and the portrait instance.
+import QtQuick
+import "../../shell/qml"
+
+PlaceholderLayout {
+    title: "Your account is locked"
+}

@@ -1,0 +1,7 @@
+// Reactivate your account: the same file serves the landscape and the portrait instance.
+import QtQuick
+import "../../shell/qml"
+
+PlaceholderLayout {
+    title: "Reactivate your account"
+}

@@ -1,0 +1,7 @@
+// Photograph your paper form: the same file serves the landscape and the portrait instance.
+import QtQuick
+import "../../shell/qml"
+
+PlaceholderLayout {
+    title: "Photograph your paper form"
+}

@@ -1,0 +1,7 @@
+// Your dashboard: the same file serves the landscape and the portrait instance.
+import QtQuick
+import "../../shell/qml"
+
+PlaceholderLayout {
+    title: "Your dashboard"
+}

@@ -1,0 +1,7 @@
+// Health history questions: the same file serves the landscape and the portrait instance.
+import QtQuick
+import "../../shell/qml"
+
+PlaceholderLayout {
+    title: "Health history questions"
+}

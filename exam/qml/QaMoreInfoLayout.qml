@@ -1,0 +1,7 @@
+// More about this question: the same file serves the landscape and the portrait instance.
+import QtQuick
+import "../../shell/qml"
+
+PlaceholderLayout {
+    title: "More about this question"
+}

@@ -1,0 +1,7 @@
+// Share with a medical examiner: the same file serves the landscape and the portrait instance.
+import QtQuick
+import "../../shell/qml"
+
+PlaceholderLayout {
+    title: "Share with a medical examiner"
+}

@@ -1,0 +1,7 @@
+// Your signature: the same file serves the landscape and the portrait instance.
+import QtQuick
+import "../../shell/qml"
+
+PlaceholderLayout {
+    title: "Your signature"
+}

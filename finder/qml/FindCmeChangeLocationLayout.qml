@@ -1,0 +1,7 @@
+// Change location: the same file serves the landscape and the portrait instance.
+import QtQuick
+import "../../shell/qml"
+
+PlaceholderLayout {
+    title: "Change location"
+}

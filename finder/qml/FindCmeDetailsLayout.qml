@@ -1,0 +1,7 @@
+// Examiner details: the same file serves the landscape and the portrait instance.
+import QtQuick
+import "../../shell/qml"
+
+PlaceholderLayout {
+    title: "Examiner details"
+}

@@ -1,0 +1,7 @@
+// Medical examiners near you: the same file serves the landscape and the portrait instance.
+import QtQuick
+import "../../shell/qml"
+
+PlaceholderLayout {
+    title: "Medical examiners near you"
+}
