@@ -67,6 +67,10 @@ void HttpsServer::Impl::setup() {
   // Bodies declared longer than the cap are refused by httplib before they are read;
   // chunked and compressed bodies are counted as they arrive in serve_gateway.
   server.set_payload_max_length(config.max_body_bytes);
+  // Replies go out as header and body writes; without this, Nagle's algorithm holds
+  // the body back for the client's delayed ACK (tens of milliseconds per request).
+  server.set_tcp_nodelay(true);
+  server.set_keep_alive_max_count(1000); // httplib closes after 5 by default
   server.set_keep_alive_timeout(5);
   server.set_read_timeout(10);
   server.set_write_timeout(10);

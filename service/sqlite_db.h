@@ -29,6 +29,8 @@ public:
     while (step()) {
     }
   }
+  // Ends the current run (releasing its read snapshot) so the statement can run again.
+  void reset();
 
   bool is_null(int column) const;
   std::int64_t int_at(int column) const;

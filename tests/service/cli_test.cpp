@@ -198,8 +198,14 @@ TEST(ServiceBinary, ServesPublishesAndStopsOnSigterm) {
                          "application/x-amf");
   ASSERT_TRUE(res) << httplib::to_string(res.error());
   EXPECT_EQ(fixture::decode_reply(res->body).messages.at(0).target_uri, "/1/onResult");
+  res = client.Post(std::string(kGatewayPath), packet_of(call("get_eula")), "application/x-amf");
+  ASSERT_TRUE(res);
+  amf::Message first = fixture::decode_reply(res->body).messages.at(0);
+  ASSERT_NE(first.body.member("version"), nullptr) << fixture::fault_code(first);
+  EXPECT_EQ(*first.body.member("version"), amf::integer(1));
 
-  // Publishing while the service runs: the next get_eula serves the new version.
+  // Publishing from another process while the service runs: the next get_eula serves
+  // the new version (no read snapshot is left open between requests).
   std::ofstream(dir.path() / "terms.txt") << "Terms, second edition.\n";
   std::string out;
   EXPECT_EQ(
@@ -211,6 +217,7 @@ TEST(ServiceBinary, ServesPublishesAndStopsOnSigterm) {
   res = client.Post(std::string(kGatewayPath), packet_of(call("get_eula")), "application/x-amf");
   ASSERT_TRUE(res);
   amf::Message m = fixture::decode_reply(res->body).messages.at(0);
+  ASSERT_NE(m.body.member("version"), nullptr) << fixture::fault_code(m);
   EXPECT_EQ(*m.body.member("version"), amf::integer(2));
   EXPECT_EQ(fixture::text_member(m.body, "eula"), "Terms, second edition.\n");
 

@@ -53,6 +53,7 @@ TEST_F(GatewayTest, GetEulaAnswersTheNewestAgreement) {
 
   storage_->publish_agreement("Second terms.", std::nullopt);
   m = send_one(packet_of(call("get_eula")));
+  ASSERT_NE(m.body.member("version"), nullptr) << fault_code(m);
   EXPECT_EQ(*m.body.member("version"), amf::integer(2));
   EXPECT_EQ(text_member(m.body, "eula"), "Second terms.");
 }

@@ -96,6 +96,7 @@ TEST_F(HttpsServerTest, SignedCallOverTlsFromAClientTrustingTheCa) {
     amf::Packet reply = fixture::decode_reply(res->body);
     ASSERT_EQ(reply.messages.size(), 1u);
     EXPECT_EQ(reply.messages[0].target_uri, "/1/onResult");
+    ASSERT_NE(reply.messages[0].body.member("version"), nullptr);
     EXPECT_EQ(*reply.messages[0].body.member("version"), amf::integer(1));
   }
 }
