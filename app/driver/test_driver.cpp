@@ -43,11 +43,13 @@ void classify_body(const QByteArray &body, RecordedCall &record) {
                                                    : QStringLiteral("(no fault code)");
 }
 
-// The first ancestor (or the item itself) whose own visible flag is off.
+// The item (or ancestor) that was hidden itself: the outermost invisible one, since the
+// visible property reads false for everything under a hidden parent.
 QQuickItem *hidden_link(QQuickItem *item) {
-  for (QQuickItem *i = item; i; i = i->parentItem())
-    if (!i->property("visible").toBool()) return i;
-  return nullptr;
+  QQuickItem *hidden = nullptr;
+  for (QQuickItem *i = item; i && !i->isVisible(); i = i->parentItem())
+    hidden = i;
+  return hidden;
 }
 
 } // namespace
@@ -246,7 +248,10 @@ bool TestDriver::focus(const QString &path) {
 }
 
 void TestDriver::clear_focus() {
-  window_->view().contentItem()->forceActiveFocus(Qt::OtherFocusReason);
+  // Focus returns to the window's content item, which takes no keys itself.
+  if (QQuickItem *item = window_->view().activeFocusItem();
+      item && item != window_->view().contentItem())
+    item->setFocus(false);
   settle();
 }
 
@@ -259,6 +264,12 @@ void TestDriver::send_key(Qt::Key key, Qt::KeyboardModifiers modifiers, const QS
 }
 
 bool TestDriver::type(const QString &path, const QString &text) {
+  Control c;
+  if (!locate_visible(path, &c)) return false;
+  if (!(c.item()->flags() & QQuickItem::ItemAcceptsInputMethod))
+    return fail(QStringLiteral("%1 is not a text field").arg(path));
+  if (c.item()->property("readOnly").toBool())
+    return fail(QStringLiteral("%1 is read-only").arg(path));
   if (!focus(path)) return false;
   for (const QChar ch : text) {
     // Qt's key codes for printable characters are their upper-case code points.
