@@ -28,6 +28,9 @@ struct Call {
   const amf::Value &arg(std::string_view key) const;
 };
 
+// A handler answers a result or a Fault. It may throw: the client then gets a plain
+// server_error and the exception's text goes to the request log, so that text must
+// never carry an argument value, password or device id.
 using HandlerResult = std::variant<amf::Value, Fault>;
 using Handler = std::function<HandlerResult(const Call &)>;
 
