@@ -185,16 +185,7 @@ bool Amf3Reader::array(std::uint32_t h, Value &out, std::size_t depth, std::size
   // before anything is allocated for it.
   if (n > l.max_elements || n > c_.left()) return c_.fail(Error::LengthTooLarge, at);
   Array &a = out.v.emplace<Array>();
-  for (;;) {
-    const std::size_t key_at = c_.pos;
-    std::string_view key;
-    if (!text(key)) return false;
-    if (key.empty()) break;
-    if (a.associative.size() >= l.max_elements) return c_.fail(Error::LengthTooLarge, key_at);
-    if (!c_.charge(sizeof(Member))) return false;
-    a.associative.emplace_back(std::string(key), Value());
-    if (!value(a.associative.back().second, depth + 1)) return false;
-  }
+  if (!members(a.associative, depth)) return false;
   if (n > c_.left()) return c_.fail(Error::LengthTooLarge, at);
   if (!c_.charge(n * sizeof(Value))) return false;
   a.dense.resize(n);
@@ -246,22 +237,63 @@ bool Amf3Reader::object(std::uint32_t h, Value &out, std::size_t depth, std::siz
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view name = t_.names[first + i]; // names may grow below: index anew
     if (!c_.charge(name.size())) return false;
-    o.sealed.emplace_back(std::string(name), Value());
+    o.sealed.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
+                          std::forward_as_tuple());
     if (!value(o.sealed.back().second, depth + 1)) return false;
   }
   if (temporary_names) t_.names.resize(first);
   if (!dynamic) return true;
+  return members(o.dynamic_members, depth);
+}
+
+bool Amf3Reader::members(std::vector<Member> &into, std::size_t depth) {
+  // Decoded in place: nested values only touch their own vectors, so `into` stays put
+  // while a value decodes.
   for (;;) {
     const std::size_t key_at = c_.pos;
     std::string_view key;
     if (!text(key)) return false;
-    if (key.empty()) break;
-    if (o.dynamic_members.size() >= l.max_elements) return c_.fail(Error::LengthTooLarge, key_at);
+    if (key.empty()) return true;
+    if (into.size() >= c_.limits->max_elements) return c_.fail(Error::LengthTooLarge, key_at);
     if (!c_.charge(sizeof(Member))) return false;
-    o.dynamic_members.emplace_back(std::string(key), Value());
-    if (!value(o.dynamic_members.back().second, depth + 1)) return false;
+    if (into.size() == into.capacity()) into.reserve(into.empty() ? 8 : into.size() * 2);
+    into.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                      std::forward_as_tuple());
+    if (!value(into.back().second, depth + 1)) return false;
   }
-  return true;
+}
+
+namespace {
+struct TablesPool {
+  Amf3Tables tables;
+  bool busy = false;
+};
+constexpr std::size_t kKeepEntries = 4096;
+
+template <class V> void trim(V &v) {
+  if (v.capacity() > kKeepEntries) V().swap(v);
+  v.clear();
+}
+} // namespace
+
+TablesLease::TablesLease() {
+  static thread_local TablesPool pool;
+  owned_ = pool.busy;
+  t_ = owned_ ? new Amf3Tables : &pool.tables;
+  pool.busy = true;
+  if (!owned_) pool_busy_ = &pool.busy;
+}
+
+TablesLease::~TablesLease() {
+  if (owned_) {
+    delete t_;
+    return;
+  }
+  trim(t_->strings);
+  trim(t_->traits);
+  trim(t_->names);
+  trim(t_->objects);
+  *pool_busy_ = false;
 }
 
 } // namespace detail
@@ -270,8 +302,8 @@ namespace {
 Result<Value> decode(const std::uint8_t *data, std::size_t size, const Limits &limits, bool whole) {
   Result<Value> r;
   detail::Cursor c = detail::make_cursor(data, size, limits);
-  detail::Amf3Tables tables;
-  detail::Amf3Reader reader(c, tables);
+  detail::TablesLease tables;
+  detail::Amf3Reader reader(c, *tables);
   Value v;
   bool ok;
   try {

@@ -10,6 +10,31 @@
 
 namespace amf::detail {
 
+// Offset of the first byte that breaks well-formed UTF-8, or n when there is none.
+std::size_t utf8_error(const std::uint8_t *p, std::size_t n);
+
+// True when no byte has its top bit set; a word at a time, as most texts are ASCII.
+inline bool all_ascii(const std::uint8_t *p, std::size_t n) {
+  std::uint64_t acc = 0, w = 0;
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      acc |= w;
+    }
+    std::memcpy(&w, p + n - 8, 8); // overlapping tail
+    acc |= w;
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    acc = a | b;
+  } else {
+    for (std::size_t i = 0; i < n; ++i)
+      acc |= p[i];
+  }
+  return (acc & 0x8080808080808080ull) == 0;
+}
+
 // Bounds-checked cursor over the input, with the first error and the decode budget.
 struct Cursor {
   const std::uint8_t *data = nullptr;
@@ -63,13 +88,19 @@ struct Cursor {
     return true;
   }
   // `n` bytes of well-formed UTF-8 as a view into the input.
-  bool utf8(std::size_t n, std::string_view &out);
+  bool utf8(std::size_t n, std::string_view &out) {
+    if (!need(n)) return false;
+    if (!all_ascii(data + pos, n)) {
+      const std::size_t bad = utf8_error(data + pos, n);
+      if (bad != n) return fail(Error::InvalidUtf8, pos + bad);
+    }
+    out = std::string_view(reinterpret_cast<const char *>(data + pos), n);
+    pos += n;
+    return true;
+  }
 };
 
 Cursor make_cursor(const std::uint8_t *data, std::size_t size, const Limits &limits);
-
-// Offset of the first byte that breaks well-formed UTF-8, or n when there is none.
-std::size_t utf8_error(const std::uint8_t *p, std::size_t n);
 
 // AMF3 reference tables. Strings and trait member names are views into the input;
 // complex values are remembered as the byte region of their inline encoding, and a
@@ -100,6 +131,23 @@ struct Amf3Tables {
   }
 };
 
+// Tables lent to one decode at a time per thread, so that a decode allocates nothing
+// for them once warm; large tables are released when returned.
+class TablesLease {
+public:
+  TablesLease();
+  ~TablesLease();
+  TablesLease(const TablesLease &) = delete;
+  TablesLease &operator=(const TablesLease &) = delete;
+  Amf3Tables &operator*() { return *t_; }
+  Amf3Tables *operator->() { return t_; }
+
+private:
+  Amf3Tables *t_;
+  bool owned_;
+  bool *pool_busy_ = nullptr;
+};
+
 // Decodes AMF3 values at the cursor against one set of tables.
 class Amf3Reader {
 public:
@@ -114,6 +162,8 @@ private:
   bool reference(std::uint32_t index, Value &out, std::size_t depth, std::size_t at);
   bool array(std::uint32_t h, Value &out, std::size_t depth, std::size_t at);
   bool object(std::uint32_t h, Value &out, std::size_t depth, std::size_t at);
+  // Key/value pairs up to the empty key.
+  bool members(std::vector<std::pair<std::string, Value>> &into, std::size_t depth);
 
   Cursor &c_;
   Amf3Tables &t_;

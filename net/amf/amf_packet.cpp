@@ -65,7 +65,7 @@ private:
     const std::size_t at = c_.pos;
     std::uint32_t len;
     if (!c_.u32(len)) return false;
-    tables_.clear(); // each header value and body starts with fresh AMF3 tables
+    tables_->clear(); // each header value and body starts with fresh AMF3 tables
     if (len == kUnknownLength) return amf0(out, 0);
     if (len > c_.left()) return c_.fail(Error::Truncated, at);
     const std::size_t end = c_.end;
@@ -130,8 +130,8 @@ private:
       return true;
     }
     case 0x11: { // switch to AMF3
-      if (c_.limits->table_scope == TableScope::Switch) tables_.clear();
-      detail::Amf3Reader r(c_, tables_);
+      if (c_.limits->table_scope == TableScope::Switch) tables_->clear();
+      detail::Amf3Reader r(c_, *tables_);
       return r.value(out, depth);
     }
     case 0x03: // object
@@ -151,7 +151,7 @@ private:
   }
 
   detail::Cursor &c_;
-  detail::Amf3Tables tables_;
+  detail::TablesLease tables_;
 };
 
 void put16(std::vector<std::uint8_t> &out, std::size_t v) {

@@ -140,14 +140,5 @@ std::size_t utf8_error(const std::uint8_t *p, std::size_t n) {
   return n;
 }
 
-bool Cursor::utf8(std::size_t n, std::string_view &out) {
-  if (!need(n)) return false;
-  const std::size_t bad = utf8_error(data + pos, n);
-  if (bad != n) return fail(Error::InvalidUtf8, pos + bad);
-  out = std::string_view(reinterpret_cast<const char *>(data + pos), n);
-  pos += n;
-  return true;
-}
-
 } // namespace detail
 } // namespace amf

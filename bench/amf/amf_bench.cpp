@@ -1,0 +1,77 @@
+// AMF3 encode and decode of a full user record, one core: records per second each way.
+#include "net/amf/amf_codec.h"
+#include "tests/amf/sample_messages.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const amf::Value &record() {
+  static const amf::Value r = cvn::amf_samples::user_record();
+  return r;
+}
+
+// Into a buffer reused across records, as a server writing replies would.
+void BM_EncodeRecord(benchmark::State &state) {
+  const bool refs = state.range(0) != 0;
+  std::vector<std::uint8_t> out;
+  for (auto _ : state) {
+    out.clear();
+    amf::encode_amf3_into(out, record(), refs);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(std::int64_t(state.iterations() * out.size()));
+  state.SetLabel(refs ? "references" : "no references");
+}
+BENCHMARK(BM_EncodeRecord)->Arg(1)->Arg(0);
+
+// A fresh vector per record.
+void BM_EncodeRecordNewBuffer(benchmark::State &state) {
+  std::size_t n = 0;
+  for (auto _ : state) {
+    auto out = amf::encode_amf3(record());
+    n = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(std::int64_t(state.iterations() * n));
+}
+BENCHMARK(BM_EncodeRecordNewBuffer);
+
+// Decode includes building and freeing the value tree.
+void BM_DecodeRecord(benchmark::State &state) {
+  const bool refs = state.range(0) != 0;
+  const auto bytes = amf::encode_amf3(record(), refs);
+  for (auto _ : state) {
+    auto r = amf::decode_amf3(bytes);
+    benchmark::DoNotOptimize(r.value->v.index());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(std::int64_t(state.iterations() * bytes.size()));
+  state.SetLabel(refs ? "references" : "no references");
+}
+BENCHMARK(BM_DecodeRecord)->Arg(1)->Arg(0);
+
+// The whole reply packet, as the gateway sees it.
+void BM_ReplyPacket(benchmark::State &state) {
+  const auto p = cvn::amf_samples::user_reply();
+  const bool decode = state.range(0) != 0;
+  const auto bytes = amf::encode_packet(p);
+  for (auto _ : state) {
+    if (decode) {
+      auto r = amf::decode_packet(bytes);
+      benchmark::DoNotOptimize(r.value->messages.size());
+    } else {
+      auto b = amf::encode_packet(p);
+      benchmark::DoNotOptimize(b.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(decode ? "decode" : "encode");
+}
+BENCHMARK(BM_ReplyPacket)->Arg(0)->Arg(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
