@@ -1,0 +1,116 @@
+// The start-up routine: what it puts in the shared state, in which order, what it leaves
+// visible, and its first two remote calls.
+#include "account/cvn_eula.h"
+#include "app/app_root.h"
+#include "app/driver/test_driver.h"
+#include "app/global.h"
+#include "shell/alerts.h"
+#include "shell/cvn_android_screen_manager.h"
+#include "shell/timeout_manager.h"
+#include "tests/driver/offline_settings.h"
+
+#include <QQuickItem>
+#include <QQuickView>
+#include <gtest/gtest.h>
+
+using cvn::Global;
+
+namespace {
+
+std::unique_ptr<cvn::TestDriver> boot(QSize surface = cvn::TestDriver::kPhonePortrait,
+                                      cvn::platform::MemorySecureStore *store = nullptr) {
+  cvn::DriverOptions options;
+  options.settings = cvn::testing::offline_settings();
+  options.surface = surface;
+  options.store = store;
+  QString error;
+  auto driver = cvn::TestDriver::boot(options, &error);
+  EXPECT_TRUE(driver) << error.toStdString();
+  return driver;
+}
+
+TEST(StartupTest, FillsTheSharedStateInItsFixedOrder) {
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  const QStringList expected = {
+      "stage", "states", "exam_menu", "ads", "alerts", "about_new", "authentication", "amfphp",
+      "capture_form", "certification", "clearance", "combo_details", "dashboard", "eula",
+      "find_cme", "floating_links", "get_form", "loading", "medical_history", "pass_qa_new",
+      "personal", "register", "send_to_cme", "send_to_mc", "signature",
+      "things_you_should_know_new", "push_notifications", "mobile_menu",
+      "cvn_android_screen_manager", "device_id"};
+  QStringList keys;
+  for (const QString &entry : Global::getInstance().toString().split("},{"))
+    keys << entry.section(':', 0, 0).remove('{');
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(Global::getInstance().length(), expected.size());
+  EXPECT_TRUE(Global::getInstance().object<alerts>("alerts"));
+  EXPECT_TRUE(Global::getInstance().object<cvn_eula>("eula"));
+  EXPECT_EQ(Global::getInstance().get("stage").value<QObject *>(),
+            static_cast<QObject *>(&driver->view()));
+}
+
+TEST(StartupTest, KeepsTheStateTableInOrderWithTheDistrictOfColumbia) {
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  const QVariantList states = Global::getInstance().get("states").toList();
+  ASSERT_EQ(states.size(), 51);
+  EXPECT_EQ(states[0].toMap()["state_code"], "AL");
+  EXPECT_EQ(states[8].toMap()["state_name"], "District of Columbia");
+  EXPECT_EQ(states[9].toMap()["state_code"], "FL");
+  EXPECT_EQ(states[50].toMap()["state_name"], "Wyoming");
+}
+
+TEST(StartupTest, LeavesOnlyTheLoginViewAndTheHeaderOfTheOrientationVisible) {
+  struct Case {
+    QSize surface;
+    QStringList visible;
+  };
+  const Case cases[] = {
+      {{412, 915}, {"login_bg_mc", "login_mobile_mc", "header_portrait_mc"}},
+      {{915, 412}, {"login_bg_mc", "login_mc", "logo_mc", "floating_links_mc"}},
+  };
+  for (const Case &c : cases) {
+    auto driver = boot(c.surface);
+    ASSERT_TRUE(driver);
+    QStringList shown;
+    for (QQuickItem *child : driver->root().root_item().childItems())
+      if (child->isVisible()) shown << child->objectName();
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()),
+              QSet<QString>(c.visible.begin(), c.visible.end()))
+        << shown.join(", ").toStdString();
+    EXPECT_FALSE(TimeoutManager::kioskTimeoutEnabled()) << "switched off at once";
+  }
+}
+
+TEST(StartupTest, AsksForTheAgreementThenTheQuestionsWithTheSettledIdentifier) {
+  cvn::platform::MemorySecureStore store;
+  std::vector<cvn::net::SentCall> first;
+  {
+    auto driver = boot(cvn::TestDriver::kPhonePortrait, &store);
+    ASSERT_TRUE(driver);
+    first = driver->calls();
+  }
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].operation, "get_eula");
+  EXPECT_EQ(first[1].operation, "get_security_questions");
+  EXPECT_EQ(first[0].device_id.size(), 30);
+  EXPECT_EQ(store.entries.value("cvn_device_id"), first[0].device_id.toUtf8());
+  auto again = boot(cvn::TestDriver::kPhonePortrait, &store);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->calls().at(0).device_id, first[0].device_id);
+}
+
+TEST(StartupTest, HandsTheStoredAgreementVersionToTheAgreementCheck) {
+  const std::pair<QByteArray, double> cases[] = {{"2", 2}, {"letters", 0}, {"", 0}};
+  for (const auto &[stored, version] : cases) {
+    cvn::platform::MemorySecureStore store;
+    store.entries["cvn_eula_version"] = stored;
+    auto driver = boot(cvn::TestDriver::kPhonePortrait, &store);
+    ASSERT_TRUE(driver);
+    EXPECT_EQ(Global::getInstance().object<cvn_eula>("eula")->accepted_version(), version)
+        << stored.toStdString();
+  }
+}
+
+} // namespace
