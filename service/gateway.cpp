@@ -67,9 +67,15 @@ GatewayReply Gateway::handle(const std::uint8_t *data, std::size_t size) const {
     CallRecord &record = reply.calls.emplace_back(CallRecord{"-", "", {}});
     try {
       out.messages.push_back(handle_message(request, record));
-    } catch (const std::exception &e) {
+    } catch (...) {
       record.outcome = fault_code::kServerError;
-      record.note = e.what();
+      record.note = "unknown error";
+      try {
+        throw;
+      } catch (const std::exception &e) {
+        record.note = e.what();
+      } catch (...) {
+      }
       out.messages.push_back(fault_message(
           request.response_uri,
           make_fault(fault_code::kServerError, "the service could not complete the request")));

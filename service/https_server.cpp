@@ -142,6 +142,9 @@ void HttpsServer::Impl::serve_gateway(const httplib::Request &req, httplib::Resp
   } catch (const std::exception &e) {
     tls_trace.calls = {CallRecord{"-", std::string(fault_code::kServerError), e.what()}};
     plain(res, 500, "internal error");
+  } catch (...) {
+    tls_trace.calls = {CallRecord{"-", std::string(fault_code::kServerError), "unknown"}};
+    plain(res, 500, "internal error");
   }
 }
 
