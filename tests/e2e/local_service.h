@@ -1,0 +1,37 @@
+// A real corvane-service for end-to-end tests: fresh certificates and data in a temporary
+// directory, listening on a free loopback port, stopped when the object goes.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace cvn::testing {
+
+class LocalService {
+public:
+  LocalService() = default;
+  ~LocalService() { stop(); }
+  LocalService(const LocalService &) = delete;
+  LocalService &operator=(const LocalService &) = delete;
+
+  // Makes the certificates and starts the service; false with the reason in `error`.
+  bool start(QString *error);
+  void stop();
+
+  int port() const { return port_; }
+  // The gateway address the app is pointed at.
+  QString gateway_url() const;
+  // The certificate authority that signed the service's certificate.
+  QString ca_file() const { return dir_.filePath("tls/ca.pem"); }
+  // What the service logged.
+  QString log_file() const { return dir_.filePath("service.log"); }
+
+private:
+  QTemporaryDir dir_;
+  std::unique_ptr<QProcess> process_;
+  int port_ = 0;
+};
+
+} // namespace cvn::testing

@@ -1,0 +1,101 @@
+// The app against the real service: the start-up calls, what the device keeps between
+// boots, and how a call signed with the wrong constant ends.
+#include "account/cvn_register.h"
+#include "app/device_identity.h"
+#include "net/protocol/signing.h"
+#include "service/gateway.h"
+#include "tests/e2e/service_fixture.h"
+
+#include <QRegularExpression>
+#include <gmock/gmock.h>
+
+namespace cvn::testing {
+namespace {
+
+using Outcome = RecordedCall::Outcome;
+
+class StartUpTest : public ServiceTest {
+protected:
+  static void SetUpTestSuite() { start_service(true); }
+
+  static QList<SecurityQuestion> questions() {
+    return Global::getInstance().object<cvn_register>("register")->security_questions();
+  }
+};
+
+TEST_F(StartUpTest, SendsTheAgreementThenTheQuestionsSignedForThisDeviceAndShowsTheAnswers) {
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  wait_for_start_up(*driver);
+
+  const std::vector<net::SentCall> calls = driver->calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].operation, "get_eula");
+  EXPECT_EQ(calls[1].operation, "get_security_questions");
+  static const QRegularExpression device_id("^[A-Z0-9]{30}$");
+  const QString id = calls[0].device_id;
+  EXPECT_TRUE(device_id.match(id).hasMatch()) << id.toStdString();
+  const std::string expected_hash = protocol::generate_hash(
+      service::kDefaultSigningConstant, ("device_id:" + id + "app_type:cvn-android").toStdString());
+  for (const net::SentCall &call : calls) {
+    EXPECT_EQ(call.device_id, id);
+    EXPECT_EQ(call.app_type, "cvn-android");
+    EXPECT_EQ(call.hash.toStdString(), expected_hash) << call.operation.toStdString();
+  }
+  for (const RecordedCall &r : driver->records())
+    EXPECT_EQ(r.outcome, Outcome::Result)
+        << r.sent.operation.toStdString() << " " << r.detail.toStdString();
+
+  EXPECT_TRUE(driver->visible("eula_mobile_mc"));
+  EXPECT_FALSE(driver->text("eula_mobile_mc/eula_txt").trimmed().isEmpty());
+  EXPECT_GE(questions().size(), 10);
+  EXPECT_FALSE(questions().front().question.isEmpty());
+}
+
+TEST_F(StartUpTest, TheDeviceKeepsItsIdentifierAndTheAcceptedAgreementAcrossBoots) {
+  platform::MemorySecureStore store;
+  QString first_id;
+  {
+    auto driver = boot(&store);
+    ASSERT_TRUE(driver);
+    wait_for_start_up(*driver);
+    first_id = driver->calls().front().device_id;
+    ASSERT_TRUE(driver->visible("eula_mobile_mc"));
+    ASSERT_TRUE(driver->tap("eula_mobile_mc/close_btn")) << driver->error().toStdString();
+    EXPECT_FALSE(driver->visible("eula_mobile_mc"));
+    EXPECT_FALSE(driver->visible("eula_bg_mc"));
+    EXPECT_EQ(store.entries.value(kEulaVersionKey), QByteArray("1"));
+  }
+  auto driver = boot(&store);
+  ASSERT_TRUE(driver);
+  wait_for_start_up(*driver);
+  for (const net::SentCall &call : driver->calls())
+    EXPECT_EQ(call.device_id, first_id);
+  ASSERT_EQ(driver->last_call("get_eula")->outcome, Outcome::Result);
+  EXPECT_FALSE(driver->visible("eula_mobile_mc"));
+  EXPECT_TRUE(driver->visible("login_mobile_mc"));
+}
+
+TEST_F(StartUpTest, AWrongSigningConstantGetsAFaultAndTheServiceKeepsAnswering) {
+  {
+    auto driver = boot(nullptr, QStringLiteral("not-the-right"));
+    ASSERT_TRUE(driver);
+    wait_for_start_up(*driver);
+    for (const RecordedCall &r : driver->records()) {
+      EXPECT_EQ(r.outcome, Outcome::Fault) << r.sent.operation.toStdString();
+      EXPECT_EQ(r.detail, "bad_signature");
+    }
+    EXPECT_FALSE(driver->visible("eula_mobile_mc"));
+    EXPECT_FALSE(driver->visible("loading_mc"));
+    EXPECT_TRUE(questions().isEmpty());
+    EXPECT_TRUE(driver->visible("login_mobile_mc"));
+  }
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  wait_for_start_up(*driver);
+  EXPECT_EQ(driver->last_call("get_eula")->outcome, Outcome::Result);
+  EXPECT_TRUE(driver->visible("eula_mobile_mc"));
+}
+
+} // namespace
+} // namespace cvn::testing

@@ -1,0 +1,34 @@
+// The app against a service whose certificate it has no reason to trust: its own binary,
+// because trusting a certificate authority lasts for the whole process.
+#include "account/cvn_register.h"
+#include "tests/e2e/service_fixture.h"
+
+#include <gmock/gmock.h>
+
+namespace cvn::testing {
+namespace {
+
+class UntrustedServiceTest : public ServiceTest {
+protected:
+  static void SetUpTestSuite() { start_service(false); }
+};
+
+TEST_F(UntrustedServiceTest, CallsFailQuietlyAndTheAppCarriesOn) {
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  wait_for_start_up(*driver);
+  for (const RecordedCall &r : driver->records()) {
+    EXPECT_EQ(r.outcome, RecordedCall::Outcome::Failed) << r.sent.operation.toStdString();
+    EXPECT_THAT(r.detail.toStdString(), ::testing::HasSubstr("SSL"));
+  }
+  EXPECT_FALSE(driver->visible("loading_mc"));
+  EXPECT_FALSE(driver->visible("eula_mobile_mc"));
+  EXPECT_TRUE(
+      Global::getInstance().object<cvn_register>("register")->security_questions().isEmpty());
+  // Still alive and answering the user.
+  ASSERT_TRUE(driver->type("login_mobile_mc/username_txt", "pat")) << driver->error().toStdString();
+  EXPECT_EQ(driver->text("login_mobile_mc/username_txt"), "pat");
+}
+
+} // namespace
+} // namespace cvn::testing
