@@ -21,6 +21,7 @@ fi
 export CORVANE_CA_FILE="${CORVANE_CA_FILE:-$PWD/var/tls/ca.pem}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "run-app: no display here; running the app headless through a short script instead"
+  mkdir -p var/screenshots
   QT_QPA_PLATFORM=offscreen exec build/default/app/corvane --script scripts/smoke.script
 fi
 exec build/default/app/corvane "$@"
