@@ -55,7 +55,8 @@ std::string value_text(const amf::Value &v);
 std::string canonical_text_of(const Operation &op, const std::vector<amf::Value> &values,
                               std::string_view device_id);
 
-// generate_hash over canonical_text_of: the hash a request of `op` carries.
+// generate_hash over canonical_text_of: the hash a request of `op` carries. The
+// fastest way to sign or check a call; safe to call from several threads at once.
 std::string request_hash(std::string_view signing_constant, const Operation &op,
                          const std::vector<amf::Value> &values, std::string_view device_id);
 

@@ -27,17 +27,16 @@ namespace {
 
 constexpr double kMaxExactInteger = 9007199254740992.0; // 2^53
 
-template <class Int> void append_integer(std::string &out, Int i) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, i);
-  out.append(buf, r.ptr);
+template <class Int> void append_integer(TextOut &out, Int i) {
+  char *w = out.room(24);
+  out.advance(static_cast<std::size_t>(std::to_chars(w, w + 24, i).ptr - w));
 }
 
-void append_json_number(std::string &out, double d) {
+void append_json_number(TextOut &out, double d) {
   if (std::isfinite(d))
     append_number(out, d);
   else
-    out += "null";
+    out.put("null");
 }
 
 // 0 for bytes copied as they are, otherwise the escape letter (or 'u').
@@ -57,63 +56,68 @@ constexpr auto kEscape = [] {
   return t;
 }();
 
-void append_members(std::string &out, const std::vector<std::pair<std::string, amf::Value>> &m,
+void append_members(TextOut &out, const std::vector<std::pair<std::string, amf::Value>> &m,
                     bool &first) {
   for (const auto &[name, value] : m) {
-    if (!first) out += ',';
+    if (!first) out.put(',');
     first = false;
     append_json_string(out, name);
-    out += ':';
+    out.put(':');
     append_json_value(out, value);
   }
 }
 
 } // namespace
 
-void append_number(std::string &out, double d) {
-  if (std::isnan(d)) {
-    out += "NaN";
-  } else if (std::isinf(d)) {
-    out += d > 0 ? "Infinity" : "-Infinity";
-  } else if (d == std::trunc(d) && std::fabs(d) <= kMaxExactInteger) {
-    append_integer(out, static_cast<std::int64_t>(d));
-  } else {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
-    out.append(buf, r.ptr);
-  }
+std::pair<char *, char *> grow(TextOut &out, char *w, std::size_t n) {
+  out.advance(static_cast<std::size_t>(w - (out.data() + out.size())));
+  char *const at = out.room(n);
+  return {at, out.limit()};
 }
 
-void append_json_string(std::string &out, std::string_view utf8) {
+char *put_number(char *w, double d) {
+  if (std::isnan(d)) return put_bytes(w, "NaN");
+  if (std::isinf(d)) return put_bytes(w, d > 0 ? "Infinity" : "-Infinity");
+  if (d == std::trunc(d) && std::fabs(d) <= kMaxExactInteger)
+    return std::to_chars(w, w + kMaxNumberText, static_cast<std::int64_t>(d)).ptr;
+  return std::to_chars(w, w + kMaxNumberText, d).ptr;
+}
+
+void append_number(TextOut &out, double d) {
+  char *w = out.room(kMaxNumberText);
+  out.advance(static_cast<std::size_t>(put_number(w, d) - w));
+}
+
+void append_json_string(TextOut &out, std::string_view utf8) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
+  out.put('"');
   std::size_t run = 0; // start of the pending run of bytes that need no escape
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const char esc = kEscape.c[static_cast<unsigned char>(utf8[i])];
     if (esc == 0) continue;
-    out.append(utf8.data() + run, i - run);
+    out.put(utf8.substr(run, i - run));
     run = i + 1;
-    out += '\\';
     if (esc == 'u') {
       const auto c = static_cast<unsigned char>(utf8[i]);
-      const char u[5] = {'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
-      out.append(u, 5);
+      const char u[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
+      out.put(std::string_view(u, 6));
     } else {
-      out += esc;
+      out.put('\\');
+      out.put(esc);
     }
   }
-  out.append(utf8.data() + run, utf8.size() - run);
-  out += '"';
+  out.put(utf8.substr(run));
+  out.put('"');
 }
 
-void append_json_value(std::string &out, const amf::Value &v) {
+void append_json_value(TextOut &out, const amf::Value &v) {
   std::visit(
       [&out](const auto &x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, amf::Undefined> || std::is_same_v<T, amf::Null>) {
-          out += "null";
+          out.put("null");
         } else if constexpr (std::is_same_v<T, bool>) {
-          out += x ? "true" : "false";
+          out.put(x ? "true" : "false");
         } else if constexpr (std::is_same_v<T, std::int32_t>) {
           append_integer(out, x);
         } else if constexpr (std::is_same_v<T, double>) {
@@ -123,40 +127,40 @@ void append_json_value(std::string &out, const amf::Value &v) {
         } else if constexpr (std::is_same_v<T, amf::Date>) {
           append_json_number(out, x.ms);
         } else if constexpr (std::is_same_v<T, amf::Array>) {
-          out += '[';
+          out.put('[');
           for (std::size_t i = 0; i < x.dense.size(); ++i) {
-            if (i) out += ',';
+            if (i) out.put(',');
             append_json_value(out, x.dense[i]);
           }
-          out += ']';
+          out.put(']');
         } else if constexpr (std::is_same_v<T, amf::Object>) {
-          out += '{';
+          out.put('{');
           bool first = true;
           append_members(out, x.sealed, first);
           append_members(out, x.dynamic_members, first);
-          out += '}';
+          out.put('}');
         } else {
           static_assert(std::is_same_v<T, amf::ByteArray>);
-          out += '[';
+          out.put('[');
           for (std::size_t i = 0; i < x.bytes.size(); ++i) {
-            if (i) out += ',';
+            if (i) out.put(',');
             append_integer(out, static_cast<unsigned>(x.bytes[i]));
           }
-          out += ']';
+          out.put(']');
         }
       },
       v.v);
 }
 
-void append_value_text(std::string &out, const amf::Value &v) {
+void append_value_text(TextOut &out, const amf::Value &v) {
   if (const auto *s = v.get<std::string>()) {
-    out += *s;
+    out.put(*s);
   } else if (const auto *i = v.get<std::int32_t>()) {
     append_integer(out, *i);
   } else if (const auto *d = v.get<double>()) {
     append_number(out, *d);
   } else if (const auto *b = v.get<bool>()) {
-    out += *b ? "true" : "false";
+    out.put(*b ? "true" : "false");
   } else if (const auto *date = v.get<amf::Date>()) {
     append_number(out, date->ms);
   } else if (!v.is_null_or_undefined()) {
@@ -167,49 +171,53 @@ void append_value_text(std::string &out, const amf::Value &v) {
 } // namespace detail
 
 std::string number_text(double d) {
-  std::string out;
-  detail::append_number(out, d);
-  return out;
+  char buf[detail::kMaxNumberText];
+  return std::string(buf, detail::put_number(buf, d));
 }
 
 std::string json_string(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size() + 2);
+  std::string s(utf8.size() + 2, '\0');
+  detail::TextOut out(s, 0);
   detail::append_json_string(out, utf8);
-  return out;
+  out.finish();
+  return s;
 }
 
 std::string json_number_array(const std::vector<double> &numbers) {
-  std::string out;
-  out.reserve(2 + numbers.size() * 4);
-  out += '[';
+  std::string s(2 + numbers.size() * 4, '\0');
+  detail::TextOut out(s, 0);
+  out.put('[');
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (i) out += ',';
+    if (i) out.put(',');
     detail::append_json_number(out, numbers[i]);
   }
-  out += ']';
-  return out;
+  out.put(']');
+  out.finish();
+  return s;
 }
 
 std::string json_string_array(const std::vector<std::string> &texts) {
   std::size_t size = 2;
   for (const auto &t : texts)
     size += t.size() + 3;
-  std::string out;
-  out.reserve(size);
-  out += '[';
+  std::string s(size, '\0');
+  detail::TextOut out(s, 0);
+  out.put('[');
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i) out += ',';
+    if (i) out.put(',');
     detail::append_json_string(out, texts[i]);
   }
-  out += ']';
-  return out;
+  out.put(']');
+  out.finish();
+  return s;
 }
 
 std::string value_text(const amf::Value &v) {
-  std::string out;
+  std::string s;
+  detail::TextOut out(s, 0);
   detail::append_value_text(out, v);
-  return out;
+  out.finish();
+  return s;
 }
 
 } // namespace cvn::protocol

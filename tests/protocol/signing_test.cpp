@@ -120,6 +120,29 @@ TEST(CanonicalTextOf, AgreesWithTextFormsOfTheValues) {
             canonical_text_of(op("logout"), {std::int32_t{42}}, kDevice));
 }
 
+TEST(RequestHash, EqualsHashOfCanonicalTextAcrossReusedBuffers) {
+  // request_hash writes into a buffer kept between calls: a long text, then shorter
+  // ones, must leave nothing behind, on both the scalar and the JSON writing paths.
+  amf::Array long_details;
+  long_details.dense.assign(40, amf::Value(std::string(2000, 'x')));
+  amf::Object letter;
+  letter.dynamic_members = {{"to", "dr@example.com"}};
+  const std::vector<std::pair<const Operation *, std::vector<amf::Value>>> calls = {
+      {&op("save_qa_data"), {"42", amf::Array{}, long_details, std::int32_t{1}}},
+      {&op("logout"), {std::int32_t{42}}},
+      {&op("email_form_link"), {"42", letter}},
+      {&op("get_eula"), {}},
+      {&op("save_qa_data"), {"42", amf::Array{}, amf::Array{}, std::int32_t{0}}},
+  };
+  for (const auto &[o, values] : calls) {
+    SCOPED_TRACE(std::string(o->name));
+    EXPECT_EQ(request_hash(kConstant, *o, values, kDevice),
+              generate_hash(kConstant, canonical_text_of(*o, values, kDevice)));
+  }
+  EXPECT_EQ(canonical_text_of(op("email_form_link"), calls[2].second, kDevice),
+            R"(user_id:42user_email:{"to":"dr@example.com"})" + kTail + "app_type:cvn-iphone");
+}
+
 TEST(NumberText, IntegersPlainOtherwiseShortestRoundTrip) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<std::pair<double, std::string>> cases = {
