@@ -10,7 +10,7 @@ namespace {
 using Member = std::pair<std::string, Value>;
 } // namespace
 
-bool Amf3Reader::u29(std::uint32_t &n) {
+inline bool Amf3Reader::u29(std::uint32_t &n) {
   const std::uint8_t *p = c_.data + c_.pos;
   if (c_.left() >= 4) { // fast path: no per-byte bound check
     if (p[0] < 0x80) {
@@ -44,7 +44,7 @@ bool Amf3Reader::u29(std::uint32_t &n) {
   return true;
 }
 
-bool Amf3Reader::text(std::string_view &out) {
+inline bool Amf3Reader::text(std::string_view &out) {
   const std::size_t at = c_.pos;
   std::uint32_t h;
   if (!u29(h)) return false;

@@ -285,8 +285,8 @@ public:
   }
 
 private:
-  // A string in a value, key, class name or member name.
-  void text(std::string_view s) {
+  // A string in a value, key, class name or member name (the hottest path: inlined).
+  [[gnu::always_inline]] void text(std::string_view s) {
     const std::size_t n = std::min(s.size(), kMaxLength);
     std::uint8_t *p = out_.ensure(n + 4);
     if (n == 0) {

@@ -156,8 +156,8 @@ public:
   bool value(Value &out, std::size_t depth);
 
 private:
-  bool u29(std::uint32_t &n);
-  bool text(std::string_view &out);
+  [[gnu::always_inline]] inline bool u29(std::uint32_t &n);
+  [[gnu::always_inline]] inline bool text(std::string_view &out);
   bool complex(std::uint8_t marker, Value &out, std::size_t depth);
   bool reference(std::uint32_t index, Value &out, std::size_t depth, std::size_t at);
   bool array(std::uint32_t h, Value &out, std::size_t depth, std::size_t at);

@@ -47,6 +47,18 @@ TEST(Fixtures, PacketsMatchTheEncoderAndDecodeBack) {
   EXPECT_EQ(rec.member("security_questions")->get<amf::Array>()->dense.size(), 3u);
 }
 
+TEST(Fixtures, Amf0PeerRequestDecodes) {
+  const auto b = fixture("amf0_peer_request.bin");
+  EXPECT_EQ(b, amf0_peer_request());
+  const auto r = amf::decode_packet(b);
+  ASSERT_TRUE(r.ok()) << amf::error_text(r.error) << " at " << r.offset;
+  EXPECT_EQ(r.value->version, 0);
+  ASSERT_EQ(r.value->headers.size(), 1u);
+  EXPECT_EQ(r.value->headers[0].value, amf::Value("a41"));
+  EXPECT_EQ(r.value->messages[0].target_uri, "corvane.get_questions");
+  EXPECT_EQ(r.value->messages[0].body, amf0_peer_arguments());
+}
+
 TEST(Fixtures, Amf3ValuesMatchTheEncoderAndDecodeBack) {
   const auto rec = fixture("user_record.amf3");
   EXPECT_EQ(rec, amf::encode_amf3(user_record()));

@@ -29,7 +29,8 @@ int main(int argc, char **argv) {
         write(d, "user_reply.bin", amf::encode_packet(user_reply())) &&
         write(d, "batch_request.bin", amf::encode_packet(batch_request())) &&
         write(d, "user_record.amf3", amf::encode_amf3(user_record())) &&
-        write(d, "references.amf3", references_amf3());
+        write(d, "references.amf3", references_amf3()) &&
+        write(d, "amf0_peer_request.bin", amf0_peer_request());
     if (!ok) {
       std::fprintf(stderr, "cannot write into %s\n", d.c_str());
       return 1;
