@@ -4,7 +4,13 @@
 
 #include <QGuiApplication>
 
+#include <cstring>
+
 int main(int argc, char **argv) {
+  // A script runs headless unless told otherwise; the platform is chosen at construction.
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--script") == 0 && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   return cvn::app_main(app);
 }

@@ -26,8 +26,6 @@ public:
   void hide() { set_visible(false); }
   void set_visible(bool visible);
   bool visible() const { return item_ && item_->isVisible(); }
-  // Visible itself, whatever its parents are doing.
-  bool visible_flag() const { return item_ && item_->property("visible").toBool(); }
 
   QString text() const;
   void set_text(const QString &text);

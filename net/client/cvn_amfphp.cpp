@@ -47,8 +47,11 @@ void cvn_amfphp::send(const char *operation, std::vector<amf::Value> own, Route 
   const cvn::protocol::Operation *op = cvn::protocol::find_operation(operation);
   Q_ASSERT(op && op->keys.size() == own.size());
   const QString device_id = cvn::Global::getInstance().get(QStringLiteral("device_id")).toString();
+  // Hashed as bytes: a round trip through QString would alter text that is not valid UTF-8.
   const std::string canonical = cvn::protocol::canonical_text_of(*op, own, device_id.toStdString());
-  const QString hash = generate_hash(QString::fromStdString(canonical));
+  const QString hash = QString::fromLatin1(cvn::protocol::generate_hash(
+      std::string_view(signing_constant_.constData(), std::size_t(signing_constant_.size())),
+      canonical));
   const QString app_type = QString::fromLatin1(op->client_type.data(), qsizetype(op->client_type.size()));
 
   std::vector<amf::Value> args = std::move(own);
