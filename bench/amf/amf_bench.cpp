@@ -53,6 +53,17 @@ void BM_DecodeRecord(benchmark::State &state) {
 }
 BENCHMARK(BM_DecodeRecord)->Arg(1)->Arg(0);
 
+// Building and freeing the same tree without any parsing (a copy): what any decoder
+// into amf::Value pays at least, the bound for BM_DecodeRecord.
+void BM_CopyRecordTree(benchmark::State &state) {
+  for (auto _ : state) {
+    amf::Value copy = record();
+    benchmark::DoNotOptimize(copy.v.index());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CopyRecordTree);
+
 // The whole reply packet, as the gateway sees it.
 void BM_ReplyPacket(benchmark::State &state) {
   const auto p = cvn::amf_samples::user_reply();

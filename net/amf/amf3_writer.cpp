@@ -227,7 +227,8 @@ public:
   Writer(const Writer &) = delete;
   Writer &operator=(const Writer &) = delete;
 
-  void value(const Value &v) {
+  // Inlined into every caller: scalars are written in place, containers recurse.
+  [[gnu::always_inline]] void value(const Value &v) {
     std::uint8_t *p = out_.ensure(16); // marker and any fixed-size part
     switch (v.v.index()) {
     case 0:
@@ -286,16 +287,20 @@ public:
 
 private:
   // A string in a value, key, class name or member name (the hottest path: inlined).
-  [[gnu::always_inline]] void text(std::string_view s) {
-    const std::size_t n = std::min(s.size(), kMaxLength);
-    std::uint8_t *p = out_.ensure(n + 4);
+  [[gnu::always_inline]] void text(const std::string &s) {
+    const std::size_t n = s.size();
+    if (n > kMaxLength) [[unlikely]] {
+      long_text(s);
+      return;
+    }
+    std::uint8_t *p = out_.ensure(n + 4 + 16);
     if (n == 0) {
       *p = 0x01;
       out_.commit(p + 1);
       return;
     }
     if (refs_) {
-      const std::int64_t i = tables_->strings.find_or_add(s.substr(0, n), next_string_);
+      const std::int64_t i = tables_->strings.find_or_add(s, next_string_);
       if (i >= 0) {
         out_.commit(put_u29(p, std::uint32_t(i) << 1));
         return;
@@ -303,7 +308,23 @@ private:
       ++next_string_;
     }
     p = put_u29(p, std::uint32_t(n) << 1 | 1);
-    out_.commit(put_bytes(p, s.data(), n));
+    // A string's storage holds capacity() + 1 bytes, at least 16 for short strings:
+    // copy those 16 whole (no branch on the length), then keep n of them.
+    if (n < 16 && s.capacity() >= 15)
+      std::memcpy(p, s.data(), 16);
+    else
+      std::memcpy(p, s.data(), n);
+    out_.commit(p + n);
+  }
+
+  // Longer than AMF3 can say: cut to the largest length (never in practice).
+  [[gnu::noinline]] void long_text(const std::string &s) {
+    std::uint8_t *p = out_.ensure(4);
+    if (refs_) ++next_string_; // written inline, so it takes a table slot
+    out_.commit(put_u29(p, std::uint32_t(kMaxLength) << 1 | 1));
+    p = out_.ensure(kMaxLength);
+    std::memcpy(p, s.data(), kMaxLength);
+    out_.commit(p + kMaxLength);
   }
 
   void u29(std::uint32_t n) { out_.commit(put_u29(out_.ensure(4), n)); }
@@ -313,7 +334,7 @@ private:
     out_.commit(p + 1);
   }
 
-  void array(const Array &a) {
+  [[gnu::noinline]] void array(const Array &a) {
     const std::size_t n = std::min(a.dense.size(), kMaxLength);
     byte(0x09);
     u29(std::uint32_t(n) << 1 | 1);
@@ -343,7 +364,7 @@ private:
     return -1;
   }
 
-  void object(const Object &o) {
+  [[gnu::noinline]] void object(const Object &o) {
     byte(0x0A);
     // Dynamic members can only be written under a dynamic trait.
     const bool dynamic = o.dynamic || !o.dynamic_members.empty();

@@ -76,6 +76,29 @@ TEST(Amf3Wire, EachTypeEncodesToExactBytesAndBack) {
   }
 }
 
+TEST(Amf3Wire, StringsOfEveryShortLengthAndCapacityCopyExactly) {
+  // Short strings are copied in 16-byte blocks: lengths around that size, and a short
+  // string in a large heap buffer, must come out byte for byte.
+  amf::Array a;
+  std::size_t expect = 3; // array header
+  for (std::size_t n : {1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 63, 64, 200}) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i)
+      s += char('a' + (n + i) % 26);
+    a.dense.emplace_back(s);
+    expect += 1 + (n < 64 ? 1 : 2) + n;
+  }
+  std::string roomy = "xyz";
+  roomy.reserve(100);
+  a.dense.emplace_back(roomy);
+  expect += 1 + 1 + 3;
+  for (bool refs : {true, false}) {
+    const auto b = amf::encode_amf3(a, refs);
+    EXPECT_EQ(b.size(), expect);
+    EXPECT_EQ(*amf::decode_amf3(b).value, amf::Value(a));
+  }
+}
+
 TEST(Amf3Wire, IntegersOutsideTwentyNineBitsTravelAsDoubles) {
   const std::int32_t wide[] = {1 << 28, -(1 << 28) - 1, INT32_MAX, INT32_MIN};
   for (std::int32_t i : wide) {
