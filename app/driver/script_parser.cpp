@@ -48,6 +48,7 @@ const VerbDef kVerbs[] = {
      "expect-outcome OPERATION result|fault|failed|pending"},
     {"calls", Verb::Calls, 0, 0, "calls"},
     {"screenshot", Verb::Screenshot, 1, kMany, "screenshot FILE"},
+    {"screenshot-all", Verb::ScreenshotAll, 1, kMany, "screenshot-all DIR"},
     {"print", Verb::Print, 1, 1, "print PATH"},
     {"reboot", Verb::Reboot, 0, 0, "reboot"},
 };

@@ -29,6 +29,7 @@ struct ScriptStep {
     ExpectOutcome,
     Calls,
     Screenshot,
+    ScreenshotAll,
     Print,
     Reboot,
   };

@@ -1,5 +1,7 @@
 #include "script_runner.h"
 
+#include "app/driver/screen_gallery.h"
+
 #include "app/app_window.h"
 #include "app/driver/script_parser.h"
 #include "app/driver/test_driver.h"
@@ -123,6 +125,13 @@ private:
       return true;
     case Verb::Screenshot:
       return done(d.screenshot(s.word));
+    case Verb::ScreenshotAll: {
+      QStringList files;
+      QString why;
+      if (!render_every_screen(d, s.word, &files, &why)) return fail(why);
+      print_line(stdout, QStringLiteral("wrote %1 screenshots to %2").arg(files.size()).arg(s.word));
+      return true;
+    }
     case Verb::Print:
       return print_control(s);
     case Verb::Reboot: {
