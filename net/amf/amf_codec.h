@@ -23,7 +23,7 @@ enum class Error {
   InvalidUtf8,    // a string that is not well-formed UTF-8
   UnknownMarker,  // a marker byte outside AMF0/AMF3
   Unsupported,    // XML, externalizable objects, vectors, dictionaries, AMF0 types we refuse
-  TrailingBytes,  // bytes left after a complete packet
+  TrailingBytes,  // bytes left after a complete packet, value, or body of known length
   BadVersion,     // envelope version other than 0 or 3
 };
 
