@@ -1,36 +1,37 @@
-// The alert box: a title, a formatted message and one close button.
+// The alert box: a title, a formatted message (scrolls when long) and one close button.
+// Designed at 0.9 of the screen's design width, so its text matches the screens' text.
 import QtQuick
 import "Theme.js" as Theme
 
-Rectangle {
+PopupFrame {
     id: layout
-    property bool portraitLayout: false
-    width: portraitLayout ? 720 : 1000
-    height: portraitLayout ? 640 : 480
-    radius: Theme.radius
-    color: Theme.paper
-    border.color: Theme.border
-    border.width: 2
+    width: portraitLayout ? 648 : 1152
+    height: portraitLayout ? 900 : 540
 
-    CvnText {
-        objectName: "alerttitle_txt"
-        x: Theme.margin
-        y: Theme.margin
-        width: layout.width - 2 * Theme.margin
-        font.pixelSize: Theme.headingSize
-        font.weight: Font.Medium
-    }
-    CvnText {
-        objectName: "alert_txt"
-        x: Theme.margin
-        y: Theme.margin + 80
-        width: layout.width - 2 * Theme.margin
-        textFormat: Text.StyledText
+    headingItem.objectName: "alerttitle_txt"
+    headingItem.kind: "heading"
+
+    CvnScrollPane {
+        id: pane
+        x: layout.inset
+        y: layout.contentTop
+        width: layout.width - 2 * layout.inset
+        height: closeButton.y - Theme.gap - y
+        contentHeight: message.height
+        CvnText {
+            id: message
+            objectName: "alert_txt"
+            width: pane.width - 16
+            textFormat: Text.StyledText
+        }
     }
     CvnButton {
+        id: closeButton
         objectName: "close_btn"
-        x: (layout.width - width) / 2
-        y: layout.height - height - Theme.margin
+        x: layout.portraitLayout ? layout.inset : layout.width - width - layout.inset
+        y: layout.height - height - 40
+        width: layout.portraitLayout ? layout.width - 2 * layout.inset : 320
         text: "Close"
+        accessibleName: "Close this message"
     }
 }

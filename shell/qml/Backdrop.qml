@@ -1,4 +1,5 @@
-// A full-screen background behind a screen or a popup (sized by the screen manager).
+// A full-screen background behind a screen, or the dim behind a popup (sized by the screen
+// manager).
 import QtQuick
 import "Theme.js" as Theme
 

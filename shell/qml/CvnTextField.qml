@@ -1,29 +1,70 @@
-// A text field: the input itself carries the instance name, so its text, focus and key
-// events are the control's own. The box is drawn behind it.
+// A one-line text field. The TextInput itself carries the instance name, so its text, focus
+// and key events are the control's own; the box, the focus ring and the hint lie behind it.
 import QtQuick
 import "Theme.js" as Theme
 
 TextInput {
     id: input
+    // The accessible name, and what the label above the field says.
     property string label
+    // A grey hint while the field is empty.
+    property string placeholder
+    // The characters allowed, as the inside of a character class ("0-9", "A-Za-z '\\-");
+    // empty allows everything. A layout's own `validator` takes precedence.
+    property string restrict: ""
+    // Marks the box in the error colour (the layout leaves this false; a note says why).
+    property bool invalid: false
+
     width: 560
     height: Theme.targetHeight
-    leftPadding: 20
-    rightPadding: 20
+    leftPadding: 24
+    rightPadding: 24
     verticalAlignment: TextInput.AlignVCenter
     color: Theme.ink
+    selectionColor: Theme.brand
+    selectedTextColor: Theme.paper
     font.family: Theme.font
     font.pixelSize: Theme.bodySize
     clip: true
+    selectByMouse: true
+    activeFocusOnTab: true
+    validator: restrict.length > 0 ? restriction : null
     Accessible.role: Accessible.EditableText
     Accessible.name: label
+    Accessible.description: placeholder
+    Accessible.focusable: true
 
+    RegularExpressionValidator {
+        id: restriction
+        regularExpression: new RegExp("^[" + input.restrict + "]*$")
+    }
     Rectangle {
         z: -1
         anchors.fill: parent
         radius: Theme.radius
         color: Theme.paper
-        border.width: input.activeFocus ? 4 : 2
-        border.color: input.activeFocus ? Theme.brand : Theme.border
+        border.width: input.activeFocus ? Theme.focusWidth : Theme.borderWidth
+        border.color: input.invalid ? Theme.error
+                    : input.activeFocus ? Theme.brand : Theme.borderStrong
+        // The focus ring: a tinted band inside the brand border.
+        Rectangle {
+            visible: input.activeFocus
+            anchors.fill: parent
+            anchors.margins: Theme.focusWidth
+            radius: Theme.radius - Theme.focusWidth
+            color: "transparent"
+            border.width: 4
+            border.color: Theme.brandTint
+        }
+    }
+    Text {
+        visible: input.text.length === 0 && input.placeholder !== ""
+        x: input.leftPadding
+        width: input.width - input.leftPadding - input.rightPadding
+        anchors.verticalCenter: parent.verticalCenter
+        text: input.placeholder
+        color: Theme.inkSecondary
+        font: input.font
+        elide: Text.ElideRight
     }
 }

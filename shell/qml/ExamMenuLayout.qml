@@ -1,9 +1,99 @@
-// Your exam form: the same file serves the landscape and the portrait instance.
+// Your exam form: the tasks around the federal form. The portrait instance (dot_form_mc) is
+// a screen of its own; the landscape one (exam_menu_mc, `panel: true`) covers the
+// dashboard layout it sits in and needs at least 620 units of height there.
 import QtQuick
-import "../../shell/qml"
+import "Theme.js" as Theme
 
-PlaceholderLayout {
+Rectangle {
+    id: layout
+    property bool portraitLayout: false
     // true for the landscape panel inside the dashboard layout
     property bool panel: false
-    title: "Your exam form"
+    readonly property bool wide: !portraitLayout
+    width: wide ? (parent && panel ? parent.width : 1280) : 720
+    height: wide ? (parent && panel ? parent.height : 640) : 1300
+    color: Theme.screen
+
+    // One task row: the item name given by the layout, a label and what it covers.
+    component Task: MenuItem {
+        width: layout.wide ? 560 : layout.width - 2 * Theme.margin
+    }
+
+    // Landscape: back to the dashboard beside the title, the two task groups side by side.
+    CvnButton {
+        objectName: "back_mc"
+        visible: layout.wide
+        x: Theme.margin
+        y: 24
+        width: 300
+        look: 2
+        icon: "back"
+        text: "Dashboard"
+        accessibleName: "Back to the dashboard"
+    }
+    CvnText {
+        id: title
+        x: layout.wide ? 380 : Theme.margin
+        y: layout.wide ? 24 + (Theme.targetHeight - height) / 2 : 48
+        width: layout.wide ? 860 : layout.width - 2 * Theme.margin
+        kind: "title"
+        text: "Your exam form"
+    }
+    CvnText {
+        id: intro
+        visible: !layout.wide
+        x: Theme.margin
+        y: title.y + title.height + 16
+        width: layout.width - 2 * Theme.margin
+        kind: "secondary"
+        text: "Fill in your part of the DOT medical exam form, then share it."
+    }
+
+    Column {
+        id: fill
+        x: Theme.margin
+        y: layout.wide ? 24 + Theme.targetHeight + 20 : intro.y + intro.height + Theme.gap
+        spacing: 12
+        CvnText { kind: "heading"; text: "Fill in your form" }
+        Card {
+            width: layout.wide ? 560 : layout.width - 2 * Theme.margin
+            height: fillRows.height + 4
+            clip: true
+            Column {
+                id: fillRows
+                y: 2
+                Task { objectName: layout.wide ? "personal_mc" : "personal_info_mc"
+                       text: "Personal information"; detail: "Name, address, licence" }
+                Task { objectName: "medical_history_mc"
+                       text: "Medical history"; detail: "Medicines, surgeries, doctors" }
+                Task { objectName: layout.wide ? "qa_mc" : "pass_qa_mc"
+                       text: "Health questions"; detail: "32 questions, yes or no" }
+                Task { objectName: "signature_mc"
+                       text: "Signature"; detail: "Sign your part of the form" }
+            }
+        }
+    }
+    Column {
+        x: layout.wide ? 680 : Theme.margin
+        y: layout.wide ? fill.y : fill.y + fill.height + Theme.gap + 8
+        spacing: 12
+        CvnText { kind: "heading"; text: "Share your form" }
+        Card {
+            width: layout.wide ? 560 : layout.width - 2 * Theme.margin
+            height: shareRows.height + 4
+            clip: true
+            Column {
+                id: shareRows
+                y: 2
+                Task { objectName: "send_to_cme_mc"
+                       text: "Send to your examiner"; detail: "Share it with an access code" }
+                Task { objectName: layout.wide ? "print_form_mc" : "download_form_button_mc"
+                       text: "Get your form"; detail: "E-mail it or download it" }
+                Task { objectName: layout.wide ? "capture_form_mc" : "capture_mc"
+                       text: "Photograph your form"; detail: "The five pages, once completed" }
+                Task { objectName: "send_to_mc_mc"
+                       text: "Send to your motor carrier"; detail: "Share it with an access code" }
+            }
+        }
+    }
 }

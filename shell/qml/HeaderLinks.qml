@@ -1,27 +1,52 @@
-// The header links of the landscape logo bar.
+// The header links of the landscape logo bar, designed over the full bar (1280 wide) so
+// that scaling it like the bar puts each link in place. Every link is as wide as the
+// dashboard link; login and dashboard share the right end, register sits left of login,
+// about left of register, sign-out left of dashboard.
 import QtQuick
 import "Theme.js" as Theme
 
-Row {
-    height: 96
-    spacing: 8
+Item {
+    id: links
+    readonly property real linkWidth: 200
+    width: 1280
+    height: Theme.logoBarHeight
+
     component HeaderLink: Item {
+        id: link
         property alias text: label.text
-        width: label.implicitWidth + 40
-        height: 96
+        property bool outlined: false
+        width: links.linkWidth
+        height: links.height
+        activeFocusOnTab: true
         Accessible.role: Accessible.Link
         Accessible.name: label.text
+        Accessible.focusable: true
+        Rectangle {
+            // Register stands out as a white outlined pill; focus shows a solid ring.
+            visible: link.outlined || link.activeFocus
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 16, label.implicitWidth + 44)
+            height: Math.min(parent.height - 16, 56)
+            radius: height / 2
+            color: "transparent"
+            border.width: link.activeFocus ? 4 : 2
+            border.color: link.activeFocus ? Theme.accentFill : Theme.paper
+        }
         Text {
             id: label
             anchors.centerIn: parent
             color: Theme.paper
             font.family: Theme.font
             font.pixelSize: Theme.bodySize
+            font.weight: Font.Medium
         }
     }
-    HeaderLink { objectName: "login_mc"; text: "Sign in" }
-    HeaderLink { objectName: "register_mc"; text: "Register" }
-    HeaderLink { objectName: "about_mc"; text: "About" }
-    HeaderLink { objectName: "dashboard_mc"; text: "Dashboard"; visible: false }
-    HeaderLink { objectName: "signout_mc"; text: "Sign out"; visible: false }
+    HeaderLink { objectName: "about_mc"; text: "About"; x: links.width - 3 * links.linkWidth }
+    HeaderLink { objectName: "register_mc"; text: "Register"; outlined: true
+                 x: links.width - 2 * links.linkWidth }
+    HeaderLink { objectName: "login_mc"; text: "Sign in"; x: links.width - links.linkWidth }
+    HeaderLink { objectName: "signout_mc"; text: "Sign out"; visible: false
+                 x: links.width - 2 * links.linkWidth }
+    HeaderLink { objectName: "dashboard_mc"; text: "Dashboard"; visible: false
+                 x: links.width - links.linkWidth }
 }

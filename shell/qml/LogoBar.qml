@@ -1,18 +1,16 @@
-// The landscape logo bar; the header links lie over its right end.
+// The landscape logo bar: the app's mark and name at the left; the header links lie over
+// its right end.
 import QtQuick
 import "Theme.js" as Theme
 
 Rectangle {
     width: 1280
-    height: 96
+    height: Theme.logoBarHeight
     color: Theme.brand
-    Text {
+    BrandMark {
         x: Theme.margin
         anchors.verticalCenter: parent.verticalCenter
-        text: "Corvane"
-        color: Theme.paper
-        font.family: Theme.font
-        font.pixelSize: Theme.titleSize
-        font.weight: Font.Medium
+        markSize: 42
+        nameSize: 34
     }
 }

@@ -1,7 +1,91 @@
-// Menu: the same file serves the landscape and the portrait instance.
+// The portrait menu: a panel at the right over a dim, with the signed-out items or the
+// signed-in items (hidden at start). Scaled to the portrait width; the dim reaches past the
+// bottom of the tallest phone.
 import QtQuick
-import "../../shell/qml"
+import "Theme.js" as Theme
 
-PlaceholderLayout {
-    title: "Menu"
+Item {
+    id: layout
+    property bool portraitLayout: true
+    width: 720
+    height: 1600
+
+    Item {
+        objectName: "menu_mc"
+        width: layout.width
+        height: layout.height
+
+        Rectangle {
+            // The dim over the screen beside the panel.
+            width: layout.width
+            height: 2400
+            color: Theme.scrim
+        }
+        Rectangle {
+            id: slide
+            objectName: "menu_slide_mc"
+            x: layout.width - width
+            width: 600
+            height: 2400
+            color: Theme.paper
+
+            Rectangle {
+                id: top
+                width: slide.width
+                height: Theme.headerHeight
+                color: Theme.brand
+                Text {
+                    x: 32
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Menu"
+                    color: Theme.paper
+                    font.family: Theme.font
+                    font.pixelSize: Theme.headingSize
+                    font.weight: Font.Medium
+                }
+                Item {
+                    objectName: "close_mc"
+                    width: 96
+                    height: 96
+                    x: slide.width - width - 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Close the menu"
+                    Accessible.focusable: true
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "close"
+                        size: 48
+                        weight: 6
+                        color: Theme.paper
+                    }
+                }
+            }
+            Column {
+                objectName: "menu_logged_out_mc"
+                y: top.height + 16
+                width: slide.width
+                MenuItem { objectName: "sigin_mc"; width: slide.width; text: "Sign in" }
+                MenuItem { objectName: "register_mc"; width: slide.width; text: "Create an account" }
+                MenuItem { objectName: "about_mc"; width: slide.width; text: "About Corvane" }
+                MenuItem { objectName: "medical_info_mc"; width: slide.width; text: "Medical information" }
+                MenuItem { objectName: "reminders_mc"; width: slide.width; text: "Helpful reminders" }
+                MenuItem { objectName: "website_mc"; width: slide.width; text: "Our website" }
+                MenuItem { objectName: "disclaimer_mc"; width: slide.width; text: "Disclaimer" }
+            }
+            Column {
+                objectName: "menu_logged_in_mc"
+                visible: false
+                y: top.height + 16
+                width: slide.width
+                MenuItem { objectName: "dashboard_mc"; width: slide.width; text: "Dashboard" }
+                MenuItem { objectName: "things_you_should_know_mc"; width: slide.width; text: "Things you should know" }
+                MenuItem { objectName: "my_current_certification_mc"; width: slide.width; text: "My medical certificate" }
+                MenuItem { objectName: "your_form_button_mc"; width: slide.width; text: "Your exam form" }
+                MenuItem { objectName: "find_examiner_mc"; width: slide.width; text: "Find an examiner" }
+                MenuItem { objectName: "signout_mc"; width: slide.width; text: "Sign out"; chevron: false }
+            }
+        }
+    }
 }

@@ -1,34 +1,32 @@
-// The portrait header: the app name and the menu icon on the brand colour.
+// The portrait header: the app's mark and name and the menu icon, on the brand colour.
 import QtQuick
 import "Theme.js" as Theme
 
 Rectangle {
     width: 720
-    height: 112
+    height: Theme.headerHeight
     color: Theme.brand
-    Text {
+
+    BrandMark {
         x: Theme.margin
         anchors.verticalCenter: parent.verticalCenter
-        text: "Corvane"
-        color: Theme.paper
-        font.family: Theme.font
-        font.pixelSize: Theme.titleSize
-        font.weight: Font.Medium
     }
     Item {
         objectName: "mobile_menu_icon_mc"
-        width: 96; height: 96
+        width: 96
+        height: 96
         x: parent.width - width - 16
         anchors.verticalCenter: parent.verticalCenter
+        activeFocusOnTab: true
         Accessible.role: Accessible.Button
-        Accessible.name: "Menu"
-        Column {
+        Accessible.name: "Open the menu"
+        Accessible.focusable: true
+        Icon {
             anchors.centerIn: parent
-            spacing: 9
-            Repeater {
-                model: 3
-                Rectangle { width: 48; height: 6; radius: 3; color: Theme.paper }
-            }
+            name: "menu"
+            size: 56
+            weight: 6
+            color: Theme.paper
         }
     }
 }

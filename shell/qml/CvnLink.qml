@@ -1,0 +1,41 @@
+// A text link: brand colour, underlined, on a 48 dp target.
+import QtQuick
+import "Theme.js" as Theme
+
+Item {
+    id: link
+    property alias text: label.text
+    property alias font: label.font
+    property string accessibleName: label.text
+    // "left", "center" or "right": where the words sit in the target.
+    property string align: "left"
+    width: label.implicitWidth + 8
+    height: Theme.targetHeight
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Link
+    Accessible.name: accessibleName
+    Accessible.focusable: true
+
+    Rectangle {
+        // The keyboard focus ring.
+        visible: link.activeFocus
+        anchors.fill: parent
+        radius: Theme.radius
+        color: "transparent"
+        border.width: Theme.focusWidth
+        border.color: Theme.brand
+    }
+    Text {
+        id: label
+        anchors.verticalCenter: parent.verticalCenter
+        x: link.align === "center" ? (link.width - width) / 2
+         : link.align === "right" ? link.width - width - 4 : 4
+        width: Math.min(implicitWidth, link.width - 8)
+        color: Theme.brand
+        font.family: Theme.font
+        font.pixelSize: Theme.bodySize
+        font.weight: Font.Medium
+        font.underline: true
+        elide: Text.ElideRight
+    }
+}

@@ -1,0 +1,357 @@
+// The layouts of the app: every view and popup in both orientations, the watched fields of
+// every form in both layouts, and the account, guidance and shell screens rendered at phone
+// size in both orientations and held to the design rules (48 dp targets with accessible
+// names, text sizes, nothing named off screen). Set CORVANE_LAYOUT_SHOTS to a directory to
+// keep the pictures.
+#include "app/app_root.h"
+#include "app/driver/test_driver.h"
+#include "app/global.h"
+#include "shell/alerts.h"
+#include "shell/cvn_android_screen_manager.h"
+#include "shell/screen_table.h"
+#include "tests/driver/offline_settings.h"
+#include "tests/layouts/layout_checks.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSet>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace cvn {
+namespace {
+
+constexpr QSize kPhoneLandscape{915, 412};
+
+std::unique_ptr<TestDriver> boot(QSize surface = TestDriver::kPhonePortrait) {
+  DriverOptions options;
+  options.settings = testing::offline_settings();
+  options.surface = surface;
+  QString error;
+  auto driver = TestDriver::boot(options, &error);
+  EXPECT_TRUE(driver) << error.toStdString();
+  return driver;
+}
+
+cvn_android_screen_manager &screens() {
+  return *Global::getInstance().object<cvn_android_screen_manager>(
+      QStringLiteral("cvn_android_screen_manager"));
+}
+
+// A layout by instance name: top-level in the root, or (the landscape exam menu) deeper.
+QQuickItem *layout_item(const TestDriver &driver, const QString &name) {
+  if (QQuickItem *top = driver.control(name).item()) return top;
+  return testing::find_item(&driver.root().root_item(), name);
+}
+
+// How many colours the picture holds, counting up to `cap`.
+int distinct_colours(const QImage &image, int cap) {
+  QSet<QRgb> seen;
+  for (int y = 0; y < image.height() && seen.size() < cap; y += 3)
+    for (int x = 0; x < image.width() && seen.size() < cap; x += 3) seen.insert(image.pixel(x, y));
+  return int(seen.size());
+}
+
+std::string joined(const QStringList &lines) { return lines.join(QStringLiteral("\n  ")).toStdString(); }
+
+TEST(LayoutsTest, EveryViewAndPopupHasBothLayoutsAndABackgroundWithASize) {
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  for (const auto *table : {&views(), &popups()}) {
+    for (const ScreenDef &def : *table) {
+      for (const QString &name : {def.landscape, def.portrait, def.background}) {
+        SCOPED_TRACE(def.id.toStdString() + " " + name.toStdString());
+        const QQuickItem *item = layout_item(*driver, name);
+        ASSERT_NE(item, nullptr);
+        EXPECT_GT(item->width(), 0);
+        EXPECT_GT(item->height(), 0);
+      }
+      for (const QString &pane : {def.landscape_pane, def.portrait_pane}) {
+        if (pane.isEmpty()) continue;
+        EXPECT_NE(layout_item(*driver, pane), nullptr) << pane.toStdString();
+      }
+    }
+  }
+}
+
+// The watched fields of one form (the names are the same in both layouts).
+struct Form {
+  const char *name;
+  const char *landscape;
+  const char *portrait;
+  std::vector<const char *> fields; // paths below the layout; *_cb are selection lists
+};
+
+void PrintTo(const Form &form, std::ostream *os) { *os << form.name; }
+
+class FormFieldsTest : public ::testing::TestWithParam<Form> {
+protected:
+  static void SetUpTestSuite() { driver_ = boot().release(); }
+  static void TearDownTestSuite() {
+    delete driver_;
+    driver_ = nullptr;
+  }
+  static TestDriver *driver_;
+};
+TestDriver *FormFieldsTest::driver_ = nullptr;
+
+TEST_P(FormFieldsTest, EveryWatchedFieldIsInBothLayouts) {
+  ASSERT_TRUE(driver_);
+  const Form &form = GetParam();
+  for (const char *layout : {form.landscape, form.portrait}) {
+    for (const char *field : form.fields) {
+      const QString path = QString::fromLatin1(layout) + '/' + QString::fromLatin1(field);
+      SCOPED_TRACE(path.toStdString());
+      const Control c = driver_->control(path);
+      ASSERT_TRUE(c.exists());
+      if (path.endsWith(QStringLiteral("_txt"))) {
+        // The field itself carries the name: its text, focus and keys are the control's.
+        EXPECT_TRUE(c.item()->inherits("QQuickTextInput") || c.item()->inherits("QQuickTextEdit"))
+            << c.item()->metaObject()->className();
+      } else if (path.endsWith(QStringLiteral("_cb")) && !path.endsWith(QStringLiteral("terms_cb"))) {
+        EXPECT_TRUE(c.child(QStringLiteral("selected_txt")).exists());
+        EXPECT_TRUE(c.child(QStringLiteral("open_mc")).exists());
+      } else {
+        EXPECT_TRUE(c.item()->property("look").isValid()) << "a checkbox has looks";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FormFieldsTest,
+    ::testing::Values(
+        Form{"login", "login_mc", "login_mobile_mc", {"username_txt", "password_txt"}},
+        Form{"registration", "register_mc", "register_mobile_mc",
+             {"name_txt", "email_txt", "password_txt", "confirm_password_txt", "terms_cb"}},
+        Form{"e-mail verification", "verify_email_panel_mc", "verify_email_panel_mobile_mc",
+             {"verification_code_txt"}},
+        Form{"password reset", "reset_password_mc", "reset_password_mobile_mc",
+             {"password_txt", "retype_password_txt"}},
+        Form{"account reactivation", "reactivate_account_mc", "reactivate_account_mobile_mc",
+             {"answer1_txt", "answer2_txt"}},
+        Form{"medical certificate", "certification_mc", "certification_mobile_mc",
+             {"last_exam_day_txt", "last_exam_month_txt", "last_exam_year_txt",
+              "expiration_day_txt", "expiration_month_txt", "expiration_year_txt",
+              "examiner_name_txt", "examiner_address_txt", "examiner_city_txt",
+              "examiner_state_txt", "examiner_zip_txt", "examiner_phone_txt"}},
+        Form{"personal information", "personal_mc", "personal_mobile_mc",
+             {"first_name_txt", "middle_initial_txt", "last_name_txt", "address_txt", "city_txt",
+              "zip_txt", "dob_day_txt", "dob_month_txt", "dob_year_txt", "phone1_txt",
+              "phone2_txt", "phone3_txt", "license_number_txt", "state_cb", "issuing_state_cb",
+              "gender_cb", "certificate_2years_cb", "clp_cdl_cb"}},
+        Form{"medical history", "medical_history_mc", "medical_history_mobile_mc",
+             {"medications_mc/medications_txt", "surgeries_mc/surgeries_txt", "other_mc/other_txt",
+              "treating_providers_mc/treating_providers_txt"}},
+        Form{"send to examiner", "send_to_cme_mc", "send_to_cme_mobile_mc",
+             {"ssn_popup_mc/last4_txt"}},
+        Form{"send to motor carrier", "send_to_mc_mc", "send_to_mc_mobile_mc",
+             {"ssn_popup_mc/last4_txt"}},
+        Form{"questionnaire", "q_a_new_mc", "q_a_new_mobile_mc", {"number_entry_txt"}},
+        Form{"questionnaire explanation", "qa_more_info_mc", "qa_more_info_mobile_mc",
+             {"answer_txt"}},
+        Form{"examiner search location", "find_cme_list_change_location_mc",
+             "find_cme_list_change_location_mobile_mc",
+             {"location_panel_mc/city_txt", "location_panel_mc/state_cb"}},
+        Form{"security questions", "security_questions_mc", "security_questions_mobile_mc",
+             {"answer1_txt", "answer2_txt", "answer3_txt", "question1_cb", "question2_cb",
+              "question3_cb"}}),
+    [](const ::testing::TestParamInfo<Form> &p) {
+      std::string name;
+      for (const char *c = p.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
+
+// One picture of a screen: how to bring it up, and the layout the rules are checked on.
+struct Shot {
+  std::string name;
+  // Brings the screen up in the current orientation; returns the instance to check.
+  std::function<QString(TestDriver &, bool portrait)> show;
+};
+
+void PrintTo(const Shot &shot, std::ostream *os) { *os << shot.name; }
+
+QString view(TestDriver &, const QString &id, bool portrait) {
+  screens().show_view(id);
+  const ScreenDef *def = find_view(id);
+  return portrait ? def->portrait : def->landscape;
+}
+
+QString popup(TestDriver &, const QString &id, bool portrait) {
+  screens().show_popup(id);
+  const ScreenDef *def = find_popup(id);
+  return portrait ? def->portrait : def->landscape;
+}
+
+// Shows every hidden named control of a layout but the password rules: the busiest state
+// after a refused submit (which hides the rules).
+void show_every_note(TestDriver &driver, const QString &layout) {
+  std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+    for (QQuickItem *child : item->childItems()) {
+      if (child->objectName() == QStringLiteral("password_note_mc")) continue;
+      if (!child->objectName().isEmpty() && !child->isVisible()) child->setVisible(true);
+      visit(child);
+    }
+  };
+  visit(driver.control(layout).item());
+}
+
+Shot view_shot(const char *id) {
+  return {std::string(id), [id](TestDriver &d, bool p) { return view(d, id, p); }};
+}
+Shot popup_shot(const char *id) {
+  return {std::string(id), [id](TestDriver &d, bool p) { return popup(d, id, p); }};
+}
+// The password field in focus: the rules show, with the note of a refused password.
+Shot with_password_rules(Shot shot) {
+  auto show = shot.show;
+  return {shot.name + "-password-rules", [show](TestDriver &d, bool p) {
+            const QString layout = show(d, p);
+            d.control(layout + QStringLiteral("/password_note_mc")).show();
+            d.control(layout + QStringLiteral("/password_error_mc")).show();
+            return layout;
+          }};
+}
+Shot with_every_note(Shot shot) {
+  auto show = shot.show;
+  return {shot.name + "-every-note", [show](TestDriver &d, bool p) {
+            const QString layout = show(d, p);
+            show_every_note(d, layout);
+            return layout;
+          }};
+}
+// A learn-more panel of a guidance screen opened the way its controller opens it.
+Shot with_panel(Shot shot, QStringList shown, QStringList hidden = {}) {
+  auto show = shot.show;
+  return {shot.name + "-" + shown.first().section('/', -1).toStdString(),
+          [show, shown, hidden](TestDriver &d, bool p) {
+            const QString layout = show(d, p);
+            for (const QString &path : shown) d.control(layout + '/' + path).show();
+            for (const QString &path : hidden) d.control(layout + '/' + path).hide();
+            return layout;
+          }};
+}
+Shot overlay_shot(const char *name, std::function<void(TestDriver &)> show, const char *instance) {
+  return {name, [show, instance](TestDriver &d, bool) {
+            show(d);
+            return QString::fromLatin1(instance);
+          }};
+}
+
+std::vector<Shot> shots() {
+  const Shot about = view_shot("about"), tysk = view_shot("things-you-should-know");
+  std::vector<Shot> all = {
+      view_shot("login"),
+      with_every_note(view_shot("login")),
+      with_password_rules(view_shot("login")),
+      view_shot("register"),
+      with_every_note(view_shot("register")),
+      with_password_rules(view_shot("register")),
+      popup_shot("verify-email"),
+      with_every_note(popup_shot("verify-email")),
+      popup_shot("login-locked"),
+      popup_shot("reset-password"),
+      with_every_note(popup_shot("reset-password")),
+      with_password_rules(popup_shot("reset-password")),
+      popup_shot("reactivate-account"),
+      with_every_note(popup_shot("reactivate-account")),
+      popup_shot("security-questions"),
+      with_every_note(popup_shot("security-questions")),
+      popup_shot("eula"),
+      about,
+      tysk,
+      view_shot("exam-form"),
+      overlay_shot("alert",
+                   [](TestDriver &) {
+                     Global::getInstance().object<alerts>(QStringLiteral("alerts"))->showalert(
+                         QStringLiteral("Helpful Security Tips"),
+                         QStringLiteral("Corvane does everything we can to keep your personal data "
+                                        "safe and secure. <b>Use a passcode</b> to lock your "
+                                        "device and set a time limit that locks it after a "
+                                        "period of inactivity."));
+                   },
+                   "alert_mc"),
+      overlay_shot("busy", [](TestDriver &) { screens().show_loading(); }, "loading_mc"),
+      overlay_shot("session-warning", [](TestDriver &d) { d.root().myDialogBoxFunction("30"); },
+                   "activity_alert_mc"),
+      overlay_shot("mobile-menu", [](TestDriver &d) { d.control("mobile_menu_mc").show(); },
+                   "mobile_menu_mc"),
+      overlay_shot("mobile-menu-signed-in",
+                   [](TestDriver &d) {
+                     d.control("mobile_menu_mc").show();
+                     d.control("mobile_menu_mc/menu_logged_out_mc").hide();
+                     d.control("mobile_menu_mc/menu_logged_in_mc").show();
+                   },
+                   "mobile_menu_mc"),
+  };
+  for (const char *panel : {"about_learn_more_mc", "medical_info_learn_more_mc",
+                            "helpful_reminders_learn_more_mc", "website_learn_more_mc",
+                            "disclaimer_learn_more_mc"})
+    all.push_back(with_panel(about, {panel, "popupbg_mc"}));
+  for (const char *panel : {"driver_certification_popup_mc", "medical_clearance_popup_mc",
+                            "waiting_periods_popup_mc", "required_testing_popup_mc",
+                            "waivers_popup_mc", "medication_popup_mc", "bring_popup_mc"})
+    all.push_back(with_panel(tysk, {panel}));
+  const QString how = QStringLiteral("how_to_fill_out_the_form_popup_mc/");
+  all.push_back(with_panel(tysk, {how.chopped(1)}));
+  Shot step2 = with_panel(tysk,
+                          {how.chopped(1), how + "step2_mc", how + "subheader2_mc",
+                           how + "goto_step3_mc", how + "back_to_step1_mc"},
+                          {how + "step1_mc", how + "subheader1_mc", how + "goto_step2_mc"});
+  step2.name += "-step2";
+  all.push_back(step2);
+  Shot step3 = with_panel(tysk,
+                          {how.chopped(1), how + "step3_mc", how + "subheader3_mc",
+                           how + "back_to_step2_mc"},
+                          {how + "step1_mc", how + "subheader1_mc", how + "goto_step2_mc"});
+  step3.name += "-step3";
+  all.push_back(step3);
+  return all;
+}
+
+class ScreenShotTest : public ::testing::TestWithParam<Shot> {};
+
+TEST_P(ScreenShotTest, ReadsAtPhoneSizeInBothOrientations) {
+  const Shot &shot = GetParam();
+  QTemporaryDir temp;
+  const QString kept = qEnvironmentVariable("CORVANE_LAYOUT_SHOTS");
+  const QString dir = kept.isEmpty() ? temp.path() : kept;
+  QDir().mkpath(dir);
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  for (const bool portrait : {true, false}) {
+    const QSize surface = portrait ? TestDriver::kPhonePortrait : kPhoneLandscape;
+    SCOPED_TRACE(portrait ? "portrait" : "landscape");
+    ASSERT_TRUE(driver->resize(surface.width(), surface.height())) << driver->error().toStdString();
+    const QString instance = shot.show(*driver, portrait);
+    driver->settle();
+    QQuickItem *layout = layout_item(*driver, instance);
+    ASSERT_NE(layout, nullptr) << instance.toStdString();
+    EXPECT_TRUE(layout->isVisible()) << instance.toStdString() << " is not shown";
+
+    const QString file = QStringLiteral("%1/%2-%3.png")
+                             .arg(dir, QString::fromStdString(shot.name),
+                                  portrait ? QStringLiteral("portrait") : QStringLiteral("landscape"));
+    ASSERT_TRUE(driver->screenshot(file)) << driver->error().toStdString();
+    const QImage image(file);
+    ASSERT_EQ(image.size(), surface);
+    EXPECT_GE(distinct_colours(image, 16), 16) << "a blank picture";
+
+    const QStringList findings = testing::design_findings(*layout, surface);
+    EXPECT_TRUE(findings.isEmpty()) << instance.toStdString() << ":\n  " << joined(findings);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenShotTest, ::testing::ValuesIn(shots()),
+                         [](const ::testing::TestParamInfo<Shot> &p) {
+                           std::string name;
+                           for (char c : p.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+} // namespace
+} // namespace cvn
