@@ -1,5 +1,9 @@
 #include "cvn_register.h"
 
+#include "app/app_root.h"
+#include "shell/checkbox_mc.h"
+#include "shell/cvn_combo.h"
+
 namespace {
 // An id as the service sends it, integer or text, in its text form.
 QString id_text(const amf::Value *v) {
@@ -14,6 +18,18 @@ QString id_text(const amf::Value *v) {
 cvn_register::cvn_register(app_root &root)
     : ScreenController(root, QStringLiteral("register_mc"), QStringLiteral("register_mobile_mc"),
                        QStringLiteral("register_bg_mc")) {
+  const cvn::Control questions = root.instance(QStringLiteral("security_questions_mc"));
+  const cvn::Control questionsMobile =
+      root.instance(QStringLiteral("security_questions_mobile_mc"));
+  auto both_lists = [&](const char *name, cvn_combo *&landscape, cvn_combo *&portrait) {
+    landscape = new cvn_combo(root, questions.child(QString::fromLatin1(name)), this);
+    portrait = new cvn_combo(root, questionsMobile.child(QString::fromLatin1(name)), this);
+  };
+  both_lists("question1_cb", question1Box, question1BoxMobile);
+  both_lists("question2_cb", question2Box, question2BoxMobile);
+  both_lists("question3_cb", question3Box, question3BoxMobile);
+  termsBox = new checkbox_mc(root, ref.child(QStringLiteral("terms_cb")), this);
+  termsBoxMobile = new checkbox_mc(root, mobileRef.child(QStringLiteral("terms_cb")), this);
   register_buttons();
 }
 

@@ -6,6 +6,9 @@
 
 #include <QList>
 
+class checkbox_mc;
+class cvn_combo;
+
 struct SecurityQuestion {
   QString question_id;
   QString question;
@@ -25,6 +28,12 @@ public:
   Q_INVOKABLE void handle_security_questions(const amf::Value &reply);
 
   const QList<SecurityQuestion> &security_questions() const { return questions_; }
+
+  // The security question lists of both popup layouts and the terms boxes of both register
+  // layouts; the screen manager keeps each pair equal.
+  cvn_combo *question1Box, *question2Box, *question3Box;
+  cvn_combo *question1BoxMobile, *question2BoxMobile, *question3BoxMobile;
+  checkbox_mc *termsBox, *termsBoxMobile;
 
 private:
   QList<SecurityQuestion> questions_;

@@ -1,6 +1,219 @@
 #include "cvn_combodetails.h"
 
+#include "app/app_root.h"
+#include "shell/cvn_android_screen_manager.h"
+#include "shell/touch_input.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <algorithm>
+#include <cmath>
+
+using cvn::ComboItem;
+using cvn::Control;
+using cvn::PointerInfo;
+
+namespace {
+
+const QString kRowLayout = QStringLiteral("qrc:/shell/qml/ComboRow.qml");
+
+// Where rows go: a scroll pane's content, or the pane itself when it does not scroll.
+QQuickItem *content_of(const Control &pane) {
+  QQuickItem *item = pane.item();
+  if (!item) return nullptr;
+  if (auto *content = item->property("contentItem").value<QQuickItem *>()) return content;
+  return item;
+}
+
+} // namespace
+
 cvn_combodetails::cvn_combodetails(app_root &root)
-    : ScreenController(root, QStringLiteral("combo_details_scrollpane_sp"), QStringLiteral("combo_details_scrollpane_mobile_sp"), QStringLiteral("combo_details_bg_mc")) {
+    : ScreenController(root, QStringLiteral("combo_details_scrollpane_sp"),
+                       QStringLiteral("combo_details_scrollpane_mobile_sp"),
+                       QStringLiteral("combo_details_bg_mc")) {
   register_buttons();
+}
+
+cvn_combodetails::~cvn_combodetails() = default;
+
+void cvn_combodetails::register_buttons() {
+  cvn::TouchInput &touch = root_.touch();
+  touch.on_click(root_.instance(QStringLiteral("combo_details_close_mc")),
+                 [this](const PointerInfo &) { done_click(); });
+  touch.on_click(root_.instance(QStringLiteral("combo_details_close_mobile_mc")),
+                 [this](const PointerInfo &) { done_click_mobile(); });
+  // The background takes no action, but it takes the touches, so that nothing of the form
+  // under the option screen can be tapped while it is open.
+  touch.on_press(refBG, [](const PointerInfo &) {});
+  touch.on_stage_release([this](const PointerInfo &release) { stage_release(release); });
+}
+
+void cvn_combodetails::load_combo(const QList<ComboItem> &rows, const Control &placed,
+                                  int selected_index, const QString &title, int lines) {
+  if (showing) return;
+  comboRef = placed;
+  title_ = title;
+  lines_ = lines;
+  pressed_.reset();
+  build_list(Orientation::Landscape, rows, selected_index);
+  build_list(Orientation::Portrait, rows, selected_index);
+  show_combo();
+}
+
+void cvn_combodetails::clear_list(std::vector<OptionRow> &rows) {
+  for (OptionRow &row : rows) {
+    if (QQuickItem *item = row.item.item()) {
+      item->setVisible(false);
+      item->setParentItem(nullptr);
+      item->deleteLater();
+    }
+  }
+  rows.clear();
+}
+
+void cvn_combodetails::build_list(Orientation o, const QList<ComboItem> &rows, int selected_index) {
+  std::vector<OptionRow> &list = this->list(o);
+  clear_list(list);
+  const bool portrait = o == Orientation::Portrait;
+  const Control pane = portrait ? mobileRef : ref;
+  QQuickItem *content = content_of(pane);
+  if (!content) return;
+  if (!row_component_) {
+    QQmlEngine *engine = qmlEngine(&root_.root_item());
+    if (!engine) return;
+    row_component_ = std::make_unique<QQmlComponent>(engine, QUrl(kRowLayout));
+  }
+  cvn_android_screen_manager *manager = screens();
+  const qreal width =
+      manager ? (portrait ? manager->get_portrait_width() : manager->get_landscape_width()) : 0;
+  qreal pitch = 0;
+  qreal initial_scroll = 0;
+  for (qsizetype k = 0; k < rows.size(); ++k) {
+    QObject *made = row_component_->createWithInitialProperties(
+        {{QStringLiteral("portraitLayout"), portrait}}, qmlContext(&root_.root_item()));
+    auto *item = qobject_cast<QQuickItem *>(made);
+    if (!item) {
+      delete made;
+      break;
+    }
+    item->setObjectName(portrait ? QStringLiteral("combo_item_android_mobile_mc")
+                                 : QStringLiteral("combo_item_android_mc"));
+    item->setParent(content);
+    item->setParentItem(content);
+    OptionRow row;
+    row.item = Control(item);
+    row.value = rows[k].value;
+    row.label_val = rows[k].label;
+    row.i = static_cast<int>(k);
+    row.item.child(lines_ == 1 ? QStringLiteral("label1_txt") : QStringLiteral("label2_txt"))
+        .set_text(rows[k].label);
+    if (width > 0) row.item.scale_to_width(width);
+    pitch = row.item.height() + kRowGap;
+    row.item.set_x(0);
+    row.item.set_y(static_cast<qreal>(k) * pitch);
+    const int index = static_cast<int>(k);
+    root_.touch().on_press(row.item, [this, o, index](const PointerInfo &press) {
+      click_timer_start(o, index, press);
+    });
+    list.push_back(std::move(row));
+    if (k == selected_index) {
+      mark(list.back(), true);
+      if (k > 3) initial_scroll = static_cast<qreal>(k - 3) * pitch;
+    }
+  }
+  QQuickItem *pane_item = pane.item();
+  const qreal content_height = list.empty() ? 0 : static_cast<qreal>(list.size()) * pitch - kRowGap;
+  if (pane_item->property("contentHeight").isValid()) {
+    pane_item->setProperty("contentHeight", content_height);
+    // A pane does not scroll past its last row.
+    const qreal furthest = std::max<qreal>(0, content_height - pane_item->height());
+    pane_item->setProperty("contentY", std::min(initial_scroll, furthest));
+  }
+}
+
+void cvn_combodetails::mark(OptionRow &row, bool marked) {
+  row.is_selected = marked;
+  row.item.child(QStringLiteral("selected_mc")).set_look(marked ? 2 : 1);
+}
+
+void cvn_combodetails::click_timer_start(Orientation o, int k, const PointerInfo &press) {
+  std::vector<OptionRow> &list = this->list(o);
+  if (k < 0 || static_cast<std::size_t>(k) >= list.size()) return;
+  list[k].timer_start = press.time_ms;
+  list[k].y_start = press.scene_pos.y();
+  pressed_ = Press{o, k};
+}
+
+void cvn_combodetails::stage_release(const PointerInfo &release) {
+  if (!pressed_) return;
+  const Press press = *pressed_;
+  pressed_.reset();
+  std::vector<OptionRow> &list = this->list(press.list);
+  if (static_cast<std::size_t>(press.k) >= list.size()) return;
+  // A tap ends on the row it began on; the pane carries the row along while it scrolls.
+  QQuickItem *item = list[press.k].item.item();
+  if (!item || !item->contains(item->mapFromScene(release.scene_pos))) return;
+  update_selected(press.list, press.k, release);
+}
+
+void cvn_combodetails::update_selected(Orientation o, int k, const PointerInfo &release) {
+  std::vector<OptionRow> &list = this->list(o);
+  if (k < 0 || static_cast<std::size_t>(k) >= list.size()) return;
+  OptionRow &tapped = list[k];
+  tapped.timer_end = release.time_ms;
+  tapped.y_end = release.scene_pos.y();
+  const bool quick = tapped.timer_end - tapped.timer_start <= kTapMaxMs;
+  const bool still = std::abs(tapped.y_end - tapped.y_start) <= kTapMaxMoveY;
+  if (quick || still) {
+    const QString value = tapped.value;
+    for (std::size_t n = 0; n < rows_.size(); ++n) {
+      const bool chosen = rows_[n].value == value;
+      mark(rows_[n], chosen);
+      if (n < rows_mobile_.size()) mark(rows_mobile_[n], chosen);
+    }
+  }
+  tapped.timer_start = tapped.timer_end = 0;
+  tapped.y_start = tapped.y_end = 0;
+}
+
+const cvn_combodetails::OptionRow *cvn_combodetails::get_selected_item() const {
+  auto it =
+      std::find_if(rows_.begin(), rows_.end(), [](const OptionRow &r) { return r.is_selected; });
+  return it == rows_.end() ? nullptr : &*it;
+}
+
+const cvn_combodetails::OptionRow *cvn_combodetails::get_selected_item_mobile() const {
+  auto it = std::find_if(rows_mobile_.begin(), rows_mobile_.end(),
+                         [](const OptionRow &r) { return r.is_selected; });
+  return it == rows_mobile_.end() ? nullptr : &*it;
+}
+
+void cvn_combodetails::done_click() {
+  commit(get_selected_item());
+}
+
+void cvn_combodetails::done_click_mobile() {
+  commit(get_selected_item_mobile());
+}
+
+void cvn_combodetails::commit(const OptionRow *chosen) {
+  if (!showing) return;
+  const Control placed = comboRef;
+  if (chosen) cvn::combo::choose(placed, {chosen->label_val, chosen->value}, chosen->i);
+  hide_combo();
+  if (cvn::ComboEvents *events = cvn::ComboEvents::of(placed)) events->raise_changed();
+}
+
+void cvn_combodetails::show_combo() {
+  if (showing) return;
+  // Set first, so that a listener that asks for another opening is turned away.
+  showing = true;
+  if (cvn::ComboEvents *events = cvn::ComboEvents::of(comboRef)) events->raise_focus_in();
+  if (cvn_android_screen_manager *manager = screens()) manager->show_combo_details();
+}
+
+void cvn_combodetails::hide_combo() {
+  if (cvn_android_screen_manager *manager = screens()) manager->hide_combo_details();
+  showing = false;
 }

@@ -1,0 +1,136 @@
+#include "tests/combo/combo_fixture.h"
+
+#include "app/app_root.h"
+#include "app/global.h"
+#include "shell/cvn_android_screen_manager.h"
+#include "shell/cvn_combodetails.h"
+#include "tests/driver/offline_settings.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace cvn::testing {
+
+std::unique_ptr<TestDriver> boot_app(QSize surface) {
+  DriverOptions options;
+  options.settings = offline_settings();
+  options.surface = surface;
+  QString error;
+  auto driver = TestDriver::boot(options, &error);
+  EXPECT_TRUE(driver) << error.toStdString();
+  return driver;
+}
+
+QQuickItem *make_control(TestDriver &driver, const QString &component, QQuickItem *parent,
+                         const QString &name) {
+  QQmlEngine *engine = qmlEngine(&driver.root().root_item());
+  QQmlComponent maker(engine, QUrl(QStringLiteral("qrc:/shell/qml/%1.qml").arg(component)));
+  auto *item = qobject_cast<QQuickItem *>(maker.create(qmlContext(&driver.root().root_item())));
+  if (!item) {
+    ADD_FAILURE() << maker.errorString().toStdString();
+    return nullptr;
+  }
+  item->setObjectName(name);
+  item->setParent(parent);
+  item->setParentItem(parent);
+  return item;
+}
+
+Control ensure_control(TestDriver &driver, const QString &layout, const QString &path,
+                       const QString &component, bool *made) {
+  Control at = driver.root().instance(layout);
+  if (!at.exists()) {
+    ADD_FAILURE() << "no layout " << layout.toStdString();
+    return {};
+  }
+  const QStringList parts = path.split('/');
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    Control next = at.child(parts[i]);
+    if (!next.exists()) {
+      const bool last = i == parts.size() - 1;
+      QQuickItem *item = nullptr;
+      if (last) {
+        item = make_control(driver, component, at.item(), parts[i]);
+        if (!item) return {};
+      } else {
+        item = new QQuickItem(at.item());
+        item->setObjectName(parts[i]);
+      }
+      // Fixture controls stack down the layout, clear of each other.
+      const int placed = at.item()->property("fixture_controls").toInt();
+      at.item()->setProperty("fixture_controls", placed + 1);
+      item->setPosition(QPointF(40, 40 + 100 * placed));
+      if (!last) item->setSize(at.item()->size());
+      next = Control(item);
+      if (made) *made = true;
+    }
+    at = next;
+  }
+  return at;
+}
+
+void reveal(const Control &control) {
+  for (QQuickItem *item = control.item();
+       item && item->parentItem() && item->parentItem()->objectName() != "app_root";
+       item = item->parentItem())
+    item->setVisible(true);
+}
+
+void ensure_scrolling_panes(TestDriver &driver) {
+  app_root &root = driver.root();
+  bool stood_in = false;
+  for (const QString &name : {QStringLiteral("combo_details_scrollpane_sp"),
+                              QStringLiteral("combo_details_scrollpane_mobile_sp")}) {
+    QQuickItem *placeholder = root.instance(name).item();
+    ASSERT_TRUE(placeholder) << name.toStdString();
+    if (placeholder->property("contentItem").isValid()) continue; // already a scrolling pane
+    placeholder->setObjectName(name + QStringLiteral("_placeholder"));
+    placeholder->setVisible(false);
+    QQuickItem *pane = make_control(driver, QStringLiteral("ComboPane"), &root.root_item(), name);
+    ASSERT_TRUE(pane);
+    pane->stackAfter(placeholder);
+    pane->setVisible(false);
+    stood_in = true;
+  }
+  if (!stood_in) return;
+  Global &global = Global::getInstance();
+  global.object<cvn_android_screen_manager>(QStringLiteral("cvn_android_screen_manager"))
+      ->resize_all();
+  // Goes with app_root, like the controllers.
+  auto *details = new cvn_combodetails(root);
+  details->setParent(&root);
+  global.set(QStringLiteral("combo_details"), QVariant::fromValue<QObject *>(details));
+  driver.settle();
+}
+
+cvn_combodetails *combo_details() {
+  return Global::getInstance().object<cvn_combodetails>(QStringLiteral("combo_details"));
+}
+
+cvn_android_screen_manager *screen_manager() {
+  return Global::getInstance().object<cvn_android_screen_manager>(
+      QStringLiteral("cvn_android_screen_manager"));
+}
+
+bool tap_option_row(TestDriver &driver, int k, qint64 hold_ms, qreal dy) {
+  const bool portrait = screen_manager()->portrait;
+  const auto &rows = portrait ? combo_details()->rows_mobile() : combo_details()->rows();
+  // Rows share one instance name; the first one found is row 0, and the press is placed
+  // on row k from there.
+  const QString first =
+      portrait ? QStringLiteral("combo_details_scrollpane_mobile_sp/combo_item_android_mobile_mc")
+               : QStringLiteral("combo_details_scrollpane_sp/combo_item_android_mc");
+  QQuickItem *row0 = driver.control(first).item();
+  if (!row0 || k < 0 || static_cast<std::size_t>(k) >= rows.size()) {
+    ADD_FAILURE() << "no option row " << k;
+    return false;
+  }
+  QQuickItem *row = rows[k].item.item();
+  const QPointF down = row->mapToScene(QPointF(row->width() / 2, 25));
+  return driver.tap(first, hold_ms, row0->mapFromScene(down),
+                    row0->mapFromScene(down + QPointF(0, dy)));
+}
+
+} // namespace cvn::testing

@@ -1,0 +1,44 @@
+// Boots the app for the selection list and mirroring tests, and stands in small fixture
+// controls wherever a layout does not carry the control under test yet.
+#pragma once
+
+#include "app/driver/test_driver.h"
+#include "shell/control.h"
+
+#include <QSize>
+#include <QString>
+#include <memory>
+
+class QQuickItem;
+class cvn_android_screen_manager;
+class cvn_combodetails;
+
+namespace cvn::testing {
+
+std::unique_ptr<TestDriver> boot_app(QSize surface = TestDriver::kPhonePortrait);
+
+// One control made from a shared component (qrc:/shell/qml/<component>.qml) under `parent`.
+QQuickItem *make_control(TestDriver &driver, const QString &component, QQuickItem *parent,
+                         const QString &name);
+
+// The control at `path` (instance names below the top-level `layout`); where the layout
+// does not have it yet, a fixture control of `component` is placed there, with plain
+// containers for the middle parts of the path, and `*made` is set.
+Control ensure_control(TestDriver &driver, const QString &layout, const QString &path,
+                       const QString &component, bool *made = nullptr);
+
+// Shows every hidden container between the control and its top-level layout.
+void reveal(const Control &control);
+
+// Where the option screen's panes are still plain items, stands in scrolling panes and a
+// fresh option screen on them.
+void ensure_scrolling_panes(TestDriver &driver);
+
+cvn_combodetails *combo_details();
+cvn_android_screen_manager *screen_manager();
+
+// Presses row k of the option screen's list on screen, near the row's top edge, and
+// releases it `dy` stage units lower after `hold_ms`.
+bool tap_option_row(TestDriver &driver, int k, qint64 hold_ms = 50, qreal dy = 0);
+
+} // namespace cvn::testing
