@@ -77,6 +77,40 @@ public:
   // --- field mirroring between the two layouts of each form (shell/field_mirroring.cpp) ---
   // Registers the copying handlers of every form, in their fixed order.
   void register_field_mirroring();
+  // Each subscribes its form's copying handlers to both layouts' watched fields and lists.
+  void add_login_listeners();
+  void add_register_listeners();
+  void add_verify_email_listeners();
+  void add_reset_password_listeners();
+  void add_reactivate_account_listeners();
+  void add_certification_listeners();
+  void add_personal_listeners();
+  void add_medical_history_listeners();
+  void add_send_to_cme_listeners();
+  void add_send_to_mc_listeners();
+  void add_qa_listeners();
+  void add_find_cme_list_listeners();
+  void add_security_questions_listeners();
+  // The copying handlers: each copies the whole form from the layout of the orientation in
+  // force to its twin (lists through the twin list object's set_selected).
+  void login_input_change();
+  void register_input_change();
+  void register_cb_change();
+  void verify_email_input_change();
+  void reset_password_input_change();
+  void reactivate_account_input_change();
+  void certification_input_change();
+  void personal_input_change();
+  void personal_select_change();
+  void medical_history_input_change();
+  void send_to_cme_input_change();
+  void send_to_mc_input_change();
+  void qa_input_change();
+  void qa_more_info_input_change();
+  void find_cme_list_input_change();
+  void find_cme_list_select_change();
+  void security_questions_input_change();
+  void security_questions_select_change();
   // --- end of field mirroring ---
 
 private:
