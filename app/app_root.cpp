@@ -141,12 +141,14 @@ void app_root::myDialogBoxFunction(const QString &seconds_left) {
   instance(QStringLiteral("activity_alert_mc"))
       .child(QStringLiteral("timeout_txt"))
       .set_text(QStringLiteral("Expires in ") + seconds_left + QStringLiteral(" Seconds"));
-  instance(QStringLiteral("activity_alert_mc")).show();
-  instance(QStringLiteral("activity_alert_bg_mc")).show();
+  if (auto *screens = Global::getInstance().object<cvn_android_screen_manager>(
+          QStringLiteral("cvn_android_screen_manager")))
+    screens->show_activity_alert();
 }
 
 void app_root::extend_session() {
-  instance(QStringLiteral("activity_alert_mc")).hide();
-  instance(QStringLiteral("activity_alert_bg_mc")).hide();
+  if (auto *screens = Global::getInstance().object<cvn_android_screen_manager>(
+          QStringLiteral("cvn_android_screen_manager")))
+    screens->hide_activity_alert();
   TimeoutManager::clearKioskTimeout2();
 }

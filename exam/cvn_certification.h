@@ -13,4 +13,8 @@ public:
   // Reply handlers of the gateway.
   Q_INVOKABLE void handle_save_certification(const amf::Value &reply);
   Q_INVOKABLE void update_certification_hints();
+
+  // The portrait layout is moved up for the soft keyboard; the screen manager clears it
+  // when it shows the portrait layout again.
+  bool is_panned = false;
 };

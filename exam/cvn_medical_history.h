@@ -12,4 +12,8 @@ public:
 
   // Reply handlers of the gateway.
   Q_INVOKABLE void handle_save_medical_history(const amf::Value &reply);
+
+  // The portrait layout is moved up for the soft keyboard; the screen manager clears it
+  // when it shows the portrait layout again.
+  bool is_panned = false;
 };

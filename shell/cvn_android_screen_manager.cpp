@@ -2,12 +2,32 @@
 
 #include "app/app_root.h"
 #include "app/global.h"
+#include "exam/cvn_certification.h"
+#include "exam/cvn_medical_history.h"
+#include "exam/cvn_personal.h"
+#include "guidance/cvn_about_new.h"
+#include "shell/cvn_mobile_menu.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <algorithm>
 
 using cvn::Control;
+using cvn::Global;
 using cvn::ScreenDef;
+
+namespace {
+
+const QString kChangeLocation = QStringLiteral("find-cme-change-location");
+
+template <class T> T *controller(const char *key) {
+  return Global::getInstance().object<T>(QString::fromLatin1(key));
+}
+
+} // namespace
 
 cvn_android_screen_manager::cvn_android_screen_manager(app_root &root, QQuickWindow &surface)
     : ref(root), stage(surface) {
@@ -15,19 +35,38 @@ cvn_android_screen_manager::cvn_android_screen_manager(app_root &root, QQuickWin
   screenWidthLandscape = screenHeightPortrait = std::max(w, h);
   screenHeightLandscape = screenWidthPortrait = std::min(w, h);
   portrait = w < h; // a square screen starts in landscape
-  connect(&stage, &QWindow::widthChanged, this, &cvn_android_screen_manager::sizing_change);
-  connect(&stage, &QWindow::heightChanged, this, &cvn_android_screen_manager::sizing_change);
+  // One resize event, one re-show: the width and height signals would give two.
+  stage.installEventFilter(this);
   register_field_mirroring();
   resize_all();
   set_view();
 }
 
-Control cvn_android_screen_manager::layout(const QString &name) const { return ref.instance(name); }
+bool cvn_android_screen_manager::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == &stage && event->type() == QEvent::Resize) sizing_change();
+  return QObject::eventFilter(watched, event);
+}
+
+Control cvn_android_screen_manager::layout(const QString &name) const {
+  return ref.instance(name);
+}
+
+Control cvn_android_screen_manager::landscape_layout(const ScreenDef &def) const {
+  if (def.landscape_parent.isEmpty()) return layout(def.landscape);
+  return layout(def.landscape_parent).child(def.landscape);
+}
+
+// ---- views and popups ----
 
 void cvn_android_screen_manager::show_screen(const ScreenDef &def) {
-  layout(def.background).show();
-  Control shown = layout(portrait ? def.portrait : def.landscape);
-  Control twin = layout(portrait ? def.landscape : def.portrait);
+  const QString &background =
+      portrait || def.landscape_background.isEmpty() ? def.background : def.landscape_background;
+  for (const QString &other : {def.background, def.landscape_background})
+    if (other != background) layout(other).hide();
+  layout(background).show();
+  if (!portrait && !def.landscape_parent.isEmpty()) layout(def.landscape_parent).show();
+  Control shown = portrait ? layout(def.portrait) : landscape_layout(def);
+  Control twin = portrait ? landscape_layout(def) : layout(def.portrait);
   shown.show();
   twin.hide();
   layout(portrait ? def.portrait_pane : def.landscape_pane).show();
@@ -35,8 +74,8 @@ void cvn_android_screen_manager::show_screen(const ScreenDef &def) {
 }
 
 void cvn_android_screen_manager::hide_screen(const ScreenDef &def) {
-  for (const QString &name :
-       {def.landscape, def.portrait, def.background, def.landscape_pane, def.portrait_pane})
+  landscape_layout(def).hide();
+  for (const QString &name : {def.portrait, def.background, def.landscape_pane, def.portrait_pane})
     layout(name).hide();
 }
 
@@ -44,19 +83,56 @@ void cvn_android_screen_manager::show_view(const QString &id) {
   const ScreenDef *def = cvn::find_view(id);
   if (!def) return;
   currentView = id;
-  if (id == "login" || id == "dashboard") {
+  if (id == QLatin1String("login") || id == QLatin1String("dashboard")) {
     hide_logged_out();
     hide_logged_in();
-  } else if (def->group == cvn::ViewGroup::LoggedOut) {
+  } else if (id == QLatin1String("register") || id == QLatin1String("about")) {
     hide_logged_out();
   } else {
     hide_logged_in();
   }
   show_screen(*def);
+  view_extra_steps(*def);
+}
+
+void cvn_android_screen_manager::view_extra_steps(const ScreenDef &def) {
+  const QString &id = def.id;
+  const qreal under_header = get_header_height_portrait();
+  if (id == QLatin1String("about")) {
+    if (auto *about = controller<cvn_about_new>("about_new")) about->hide_panels();
+  } else if (id == QLatin1String("certification") || id == QLatin1String("personal") ||
+             id == QLatin1String("medical-history")) {
+    if (portrait) {
+      // Undo a pan for the soft keyboard.
+      if (id == QLatin1String("certification")) {
+        if (auto *c = controller<cvn_certification>("certification")) c->is_panned = false;
+      } else if (id == QLatin1String("personal")) {
+        if (auto *c = controller<cvn_personal>("personal")) c->is_panned = false;
+      } else if (auto *c = controller<cvn_medical_history>("medical_history")) {
+        c->is_panned = false;
+      }
+      layout(def.portrait).set_y(under_header);
+    } else if (id != QLatin1String("certification")) {
+      // The soft keyboard of a field of the hidden portrait layout closes.
+      clear_keyboard_focus();
+    }
+  } else if (portrait && (id == QLatin1String("register") || id == QLatin1String("qa") ||
+                          id == QLatin1String("qa-more-info"))) {
+    layout(def.portrait).set_y(under_header);
+  }
+}
+
+void cvn_android_screen_manager::clear_keyboard_focus() {
+  if (QQuickItem *focused = stage.activeFocusItem(); focused && focused != stage.contentItem())
+    focused->setFocus(false);
+  QGuiApplication::inputMethod()->hide();
 }
 
 void cvn_android_screen_manager::hide_view(const QString &id) {
-  if (const ScreenDef *def = cvn::find_view(id)) hide_screen(*def);
+  const ScreenDef *def = cvn::find_view(id);
+  if (!def) return;
+  hide_screen(*def);
+  if (id == QLatin1String("find-cme-list")) hide_find_cme_change_location();
 }
 
 void cvn_android_screen_manager::show_popup(const QString &id) {
@@ -65,66 +141,123 @@ void cvn_android_screen_manager::show_popup(const QString &id) {
   hide_popups();
   currentPopup = id;
   show_screen(*def);
+  if (portrait && id == QLatin1String("security-questions")) layout(def->portrait).set_y(0);
 }
 
 void cvn_android_screen_manager::hide_popup(const QString &id) {
-  if (const ScreenDef *def = cvn::find_popup(id)) hide_screen(*def);
-  currentPopup.clear();
+  const ScreenDef *def = cvn::find_popup(id);
+  if (!def) return;
+  hide_screen(*def);
+  // Hiding a popup that is not the open one leaves the open one on record, so the next
+  // re-show does not drop it.
+  if (currentPopup == id) currentPopup.clear();
 }
 
 void cvn_android_screen_manager::hide_logged_out() {
   for (const ScreenDef &def : cvn::views())
-    if (def.group == cvn::ViewGroup::LoggedOut) hide_screen(def);
+    if (def.group == cvn::ViewGroup::LoggedOut) hide_view(def.id);
 }
 
 void cvn_android_screen_manager::hide_logged_in() {
   for (const ScreenDef &def : cvn::views())
-    if (def.group == cvn::ViewGroup::LoggedIn) hide_screen(def);
+    if (def.group == cvn::ViewGroup::LoggedIn) hide_view(def.id);
 }
 
 void cvn_android_screen_manager::hide_popups() {
-  for (const ScreenDef &def : cvn::popups()) hide_screen(def);
+  for (const ScreenDef &def : cvn::popups())
+    hide_screen(def);
   currentPopup.clear();
 }
 
-void cvn_android_screen_manager::show_loading() {
-  Control box = layout("loading_mc");
+// ---- overlays ----
+
+void cvn_android_screen_manager::centre(Control box) const {
   box.set_x(get_width() / 2 - box.width() / 2);
   box.set_y(get_height() / 2 - box.height() / 2);
+}
+
+void cvn_android_screen_manager::show_loading() {
+  centre(layout(QStringLiteral("loading_mc")));
   is_loading = true;
-  box.show();
-  layout("loading_bg_mc").show();
+  layout(QStringLiteral("loading_mc")).show();
+  layout(QStringLiteral("loading_bg_mc")).show();
 }
 
 void cvn_android_screen_manager::hide_loading() {
   is_loading = false;
-  layout("loading_mc").hide();
-  layout("loading_bg_mc").hide();
+  layout(QStringLiteral("loading_mc")).hide();
+  layout(QStringLiteral("loading_bg_mc")).hide();
 }
+
+void cvn_android_screen_manager::show_activity_alert() {
+  centre(layout(QStringLiteral("activity_alert_mc")));
+  layout(QStringLiteral("activity_alert_mc")).show();
+  layout(QStringLiteral("activity_alert_bg_mc")).show();
+}
+
+void cvn_android_screen_manager::hide_activity_alert() {
+  layout(QStringLiteral("activity_alert_mc")).hide();
+  layout(QStringLiteral("activity_alert_bg_mc")).hide();
+}
+
+void cvn_android_screen_manager::show_combo_details() {
+  is_combo_details_visible = true;
+  layout(QStringLiteral("combo_details_bg_mc")).show();
+  const QString close = QStringLiteral("combo_details_close_mc");
+  const QString close_mobile = QStringLiteral("combo_details_close_mobile_mc");
+  const QString pane = QStringLiteral("combo_details_scrollpane_sp");
+  const QString pane_mobile = QStringLiteral("combo_details_scrollpane_mobile_sp");
+  layout(portrait ? close_mobile : close).show();
+  layout(portrait ? pane_mobile : pane).show();
+  layout(portrait ? close : close_mobile).hide();
+  layout(portrait ? pane : pane_mobile).hide();
+}
+
+void cvn_android_screen_manager::hide_combo_details() {
+  for (const char *name :
+       {"combo_details_bg_mc", "combo_details_close_mc", "combo_details_close_mobile_mc",
+        "combo_details_scrollpane_sp", "combo_details_scrollpane_mobile_sp"})
+    layout(QString::fromLatin1(name)).hide();
+  is_combo_details_visible = false;
+}
+
+// ---- headers ----
 
 void cvn_android_screen_manager::show_header() {
   portrait ? show_header_portrait() : show_header_landscape();
 }
 
 void cvn_android_screen_manager::show_header_portrait() {
-  layout("header_portrait_mc").show();
-  layout("logo_mc").hide();
-  layout("floating_links_mc").hide();
+  layout(QStringLiteral("header_portrait_mc")).show();
+  layout(QStringLiteral("logo_mc")).hide();
+  layout(QStringLiteral("floating_links_mc")).hide();
 }
 
 void cvn_android_screen_manager::show_header_landscape() {
-  layout("header_portrait_mc").hide();
-  layout("logo_mc").show();
-  layout("floating_links_mc").show();
+  layout(QStringLiteral("header_portrait_mc")).hide();
+  layout(QStringLiteral("logo_mc")).show();
+  layout(QStringLiteral("floating_links_mc")).show();
 }
 
+qreal cvn_android_screen_manager::get_header_height_portrait() const {
+  return layout(QStringLiteral("header_portrait_mc")).height();
+}
+qreal cvn_android_screen_manager::get_header_height_landscape() const {
+  return layout(QStringLiteral("logo_mc")).height();
+}
+qreal cvn_android_screen_manager::get_header_height() const {
+  return portrait ? get_header_height_portrait() : get_header_height_landscape();
+}
+
+// ---- the re-show ----
+
 void cvn_android_screen_manager::sizing_change() {
+  portrait = stage.width() <= stage.height(); // a square surface counts as portrait
   set_view();
 }
 
 void cvn_android_screen_manager::set_view() {
-  const bool now_portrait = stage.width() <= stage.height();
-  now_portrait ? portraitView() : landscapeView();
+  portrait ? portraitView() : landscapeView();
 }
 
 void cvn_android_screen_manager::portraitView() {
@@ -138,55 +271,175 @@ void cvn_android_screen_manager::landscapeView() {
 }
 
 void cvn_android_screen_manager::update_current_view() {
+  // Showing the examiner list hides the logged-in views, which closes the change-location
+  // popup; the popup that was open comes back all the same.
+  const QString popup = currentPopup;
   show_header();
+  if (auto *menu = controller<cvn_mobile_menu>("mobile_menu")) menu->hide_menu();
   is_loading ? show_loading() : hide_loading();
   show_view(currentView);
-  if (!currentPopup.isEmpty()) show_popup(currentPopup);
+  if (!popup.isEmpty()) show_popup(popup);
+  is_combo_details_visible ? show_combo_details() : hide_combo_details();
+  emit current_view_updated();
 }
 
-qreal cvn_android_screen_manager::get_header_height_portrait() const {
-  return layout("header_portrait_mc").height();
-}
-qreal cvn_android_screen_manager::get_header_height_landscape() const {
-  return layout("logo_mc").height();
-}
-qreal cvn_android_screen_manager::get_header_height() const {
-  return portrait ? get_header_height_portrait() : get_header_height_landscape();
+// ---- fitting the layouts, once ----
+
+cvn::ScreenBox cvn_android_screen_manager::screen_box(bool portrait_screen) const {
+  return {portrait_screen ? screenWidthPortrait : screenWidthLandscape,
+          portrait_screen ? screenHeightPortrait : screenHeightLandscape,
+          get_header_height_landscape(), get_header_height_portrait()};
 }
 
 void cvn_android_screen_manager::resize_all() {
-  // Headers first: every layout below them is placed from their heights.
-  layout("header_portrait_mc").scale_to_width(screenWidthPortrait);
-  layout("logo_mc").scale_to_width(screenWidthLandscape);
-  layout("floating_links_mc").scale_to_height(get_header_height_landscape());
-  layout("floating_links_mc").set_x(screenWidthLandscape - layout("floating_links_mc").width());
+  fit_headers(); // every layout below a header is placed from its height
+  for (const ScreenDef &def : cvn::views())
+    fit_screen(def);
+  for (const ScreenDef &def : cvn::popups())
+    fit_screen(def);
+  fit_overlays();
+  fit_combo_details();
+}
+
+void cvn_android_screen_manager::fit_headers() {
+  Control header = layout(QStringLiteral("header_portrait_mc"));
+  header.scale_to_width(screenWidthPortrait);
+  header.set_x(0);
+  header.set_y(0);
+  Control logo = layout(QStringLiteral("logo_mc"));
+  logo.scale_to_width(screenWidthLandscape);
+  logo.set_x(0);
+  logo.set_y(0);
+  fit_header_links();
+  Control menu = layout(QStringLiteral("mobile_menu_mc"));
+  menu.scale_to_width(screenWidthPortrait);
+  menu.set_x(0);
+  menu.set_y(0);
+}
+
+void cvn_android_screen_manager::fit_header_links() {
+  // The links lie over the logo bar and are scaled with it; in the bar's units each link
+  // is as high as the bar and as wide as the designed dashboard link.
+  Control links = layout(QStringLiteral("floating_links_mc"));
+  Control logo = layout(QStringLiteral("logo_mc"));
+  if (!links.exists() || !logo.exists()) return;
+  const qreal s = logo.scale();
+  links.set_scale(s);
+  links.set_x(0);
+  links.set_y(0);
+  Control dashboard = links.child(QStringLiteral("dashboard_mc"));
+  Control login = links.child(QStringLiteral("login_mc"));
+  Control register_link = links.child(QStringLiteral("register_mc"));
+  Control about = links.child(QStringLiteral("about_mc"));
+  const qreal link_width = dashboard.design_width();
+  const qreal link_height = logo.design_height();
+  for (Control link : {dashboard, login, register_link, about}) {
+    if (!link.exists()) continue;
+    link.item()->setWidth(link_width);
+    link.item()->setHeight(link_height);
+    link.set_y(0);
+  }
+  const qreal right_edge = screenWidthLandscape / s;
+  login.set_x(right_edge - link_width);
+  dashboard.set_x(right_edge - link_width);
+  register_link.set_x(right_edge - 2 * link_width);
+}
+
+void cvn_android_screen_manager::fit_background(Control background, qreal top) const {
+  // A square of the longer side covers the screen in either orientation.
+  if (!background.exists()) return;
   const qreal side = std::max(screenWidthLandscape, screenHeightLandscape);
-  auto fit = [&](const ScreenDef &def) {
-    Control land = layout(def.landscape), port = layout(def.portrait);
-    land.scale_to_width(screenWidthLandscape);
-    const qreal room = screenHeightLandscape - get_header_height_landscape();
-    if (land.height() > room) {
-      land.scale_to_height(room);
-      land.set_x((screenWidthLandscape - land.width()) / 2);
-    } else {
-      land.set_x(0);
-    }
-    land.set_y(get_header_height_landscape());
-    port.scale_to_width(screenWidthPortrait);
-    port.set_x(0);
-    port.set_y(get_header_height_portrait());
-    Control bg = layout(def.background);
-    if (bg.item()) {
-      bg.item()->setWidth(side);
-      bg.item()->setHeight(side);
-    }
+  background.item()->setSize(QSizeF(side, side));
+  background.set_x(0);
+  background.set_y(top);
+}
+
+void cvn_android_screen_manager::fit_screen(const ScreenDef &def) {
+  const cvn::ScreenBox land = screen_box(false), port = screen_box(true);
+  auto place = [](Control c, const cvn::Placement &p) {
+    c.set_scale(p.scale);
+    c.set_x(p.x);
+    c.set_y(p.y);
   };
-  for (const ScreenDef &def : cvn::views()) fit(def);
-  for (const ScreenDef &def : cvn::popups()) fit(def);
-  Control loading = layout("loading_mc");
+  auto fitted = [](Control c, const cvn::FitRule &rule, const cvn::ScreenBox &box) {
+    return cvn::fit(rule, c.design_width(), c.design_height(), box);
+  };
+  // A panel inside another layout takes its size from that layout.
+  Control landscape = landscape_layout(def);
+  if (def.landscape_parent.isEmpty() && landscape.exists())
+    place(landscape, fitted(landscape, def.landscape_fit, land));
+  Control portrait_layout = layout(def.portrait);
+  if (!def.portrait_placed_as.isEmpty()) {
+    const Control like = layout(def.portrait_placed_as);
+    portrait_layout.scale_to_width(like.width());
+    portrait_layout.set_x(like.x());
+    portrait_layout.set_y(like.y());
+  } else if (portrait_layout.exists()) {
+    place(portrait_layout, fitted(portrait_layout, def.portrait_fit, port));
+  }
+  // A pane starts its share of the layout's height below the layout's top edge and runs to
+  // the bottom of the screen; twice the screen width puts its scroll bar beyond the edge.
+  auto fit_pane = [](Control pane, const Control &above, qreal share, const cvn::ScreenBox &box) {
+    if (!pane.exists()) return;
+    const qreal top = above.y() + share * above.height();
+    pane.set_scale(1);
+    pane.set_x(0);
+    pane.set_y(top);
+    pane.item()->setSize(QSizeF(2 * box.W, box.H - top));
+  };
+  fit_pane(layout(def.landscape_pane), landscape, def.landscape_pane_share, land);
+  fit_pane(layout(def.portrait_pane), portrait_layout, def.portrait_pane_share, port);
+  Control background = layout(def.background);
+  if (def.background_is_portrait_screen && background.exists()) {
+    background.item()->setSize(QSizeF(port.W, port.H));
+    background.set_x(0);
+    background.set_y(0);
+  } else {
+    fit_background(background, def.background_under_logo ? land.L : 0);
+  }
+}
+
+void cvn_android_screen_manager::fit_overlays() {
+  Control loading = layout(QStringLiteral("loading_mc"));
   loading.scale_to_width(0.3 * screenWidthPortrait);
-  if (Control bg = layout("loading_bg_mc"); bg.item()) {
-    bg.item()->setWidth(side);
-    bg.item()->setHeight(side);
+  fit_background(layout(QStringLiteral("loading_bg_mc")), 0);
+  // The session warning fits the orientation of this moment, with its aspect ratio kept;
+  // it is centred each time it shows.
+  Control warning = layout(QStringLiteral("activity_alert_mc"));
+  if (portrait && warning.width() > 0.8 * screenWidthPortrait)
+    warning.scale_to_width(0.8 * screenWidthPortrait);
+  else if (!portrait && warning.height() > 0.8 * screenHeightLandscape)
+    warning.scale_to_height(0.8 * screenHeightLandscape);
+  // A square like every other background: one that only matched the screen of this moment
+  // would leave part of the screen undimmed after a rotation.
+  fit_background(layout(QStringLiteral("activity_alert_bg_mc")), 0);
+}
+
+void cvn_android_screen_manager::fit_combo_details() {
+  fit_background(layout(QStringLiteral("combo_details_bg_mc")), 0);
+  struct Side {
+    const char *close, *pane;
+    qreal W, H;
+    qreal done_side, done_top, pane_top;
+  };
+  const qreal wp = screenWidthPortrait, hp = screenHeightPortrait;
+  const qreal wl = screenWidthLandscape, hl = screenHeightLandscape;
+  const Side sides[] = {
+      {"combo_details_close_mobile_mc", "combo_details_scrollpane_mobile_sp", wp, hp, 0.15 * wp,
+       0.02 * wp, 0.17 * wp},
+      {"combo_details_close_mc", "combo_details_scrollpane_sp", wl, hl, 0.15 * hl, 0.02 * wl,
+       0.17 * hl},
+  };
+  for (const Side &side : sides) {
+    Control done = layout(QString::fromLatin1(side.close));
+    done.scale_to_width(side.done_side);
+    done.set_x(0.98 * side.W - side.done_side);
+    done.set_y(side.done_top);
+    Control pane = layout(QString::fromLatin1(side.pane));
+    if (!pane.exists()) continue;
+    pane.set_scale(1);
+    pane.set_x(0);
+    pane.set_y(side.pane_top);
+    pane.item()->setSize(QSizeF(2 * side.W, side.H - side.pane_top));
   }
 }

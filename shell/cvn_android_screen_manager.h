@@ -13,6 +13,7 @@ class QQuickWindow;
 class cvn_android_screen_manager : public QObject {
   Q_OBJECT
 public:
+  // Measures the screen, sizes every layout once and shows the current view.
   cvn_android_screen_manager(app_root &root, QQuickWindow &stage);
 
   app_root &ref;
@@ -22,39 +23,105 @@ public:
   QString currentPopup;
   bool is_loading = false;
   bool is_combo_details_visible = false;
+  // Measured once, at creation: landscape width and portrait height are the longer side.
   qreal screenWidthLandscape = 0, screenHeightLandscape = 0;
   qreal screenWidthPortrait = 0, screenHeightPortrait = 0;
 
-  // Views and popups by id; the named operations below call these.
+  // Views and popups by id; an id not in the tables does nothing.
   void show_view(const QString &id);
   void hide_view(const QString &id);
   void show_popup(const QString &id);
   void hide_popup(const QString &id);
 
-  Q_INVOKABLE void show_login() { show_view("login"); }
-  Q_INVOKABLE void hide_login() { hide_view("login"); }
-  Q_INVOKABLE void show_register() { show_view("register"); }
-  Q_INVOKABLE void hide_register() { hide_view("register"); }
-  Q_INVOKABLE void show_about() { show_view("about"); }
-  Q_INVOKABLE void hide_about() { hide_view("about"); }
-  Q_INVOKABLE void show_dashboard() { show_view("dashboard"); }
-  Q_INVOKABLE void hide_dashboard() { hide_view("dashboard"); }
-  Q_INVOKABLE void show_eula() { show_popup("eula"); }
-  Q_INVOKABLE void hide_eula() { hide_popup("eula"); }
-  Q_INVOKABLE void show_alert() { show_popup("alert"); }
-  Q_INVOKABLE void hide_alert() { hide_popup("alert"); }
+  Q_INVOKABLE void show_login() { show_view(QStringLiteral("login")); }
+  Q_INVOKABLE void hide_login() { hide_view(QStringLiteral("login")); }
+  Q_INVOKABLE void show_register() { show_view(QStringLiteral("register")); }
+  Q_INVOKABLE void hide_register() { hide_view(QStringLiteral("register")); }
+  Q_INVOKABLE void show_about() { show_view(QStringLiteral("about")); }
+  Q_INVOKABLE void hide_about() { hide_view(QStringLiteral("about")); }
+  Q_INVOKABLE void show_dashboard() { show_view(QStringLiteral("dashboard")); }
+  Q_INVOKABLE void hide_dashboard() { hide_view(QStringLiteral("dashboard")); }
+  Q_INVOKABLE void show_things_you_should_know() {
+    show_view(QStringLiteral("things-you-should-know"));
+  }
+  Q_INVOKABLE void hide_things_you_should_know() {
+    hide_view(QStringLiteral("things-you-should-know"));
+  }
+  Q_INVOKABLE void show_certification() { show_view(QStringLiteral("certification")); }
+  Q_INVOKABLE void hide_certification() { hide_view(QStringLiteral("certification")); }
+  Q_INVOKABLE void show_personal() { show_view(QStringLiteral("personal")); }
+  Q_INVOKABLE void hide_personal() { hide_view(QStringLiteral("personal")); }
+  Q_INVOKABLE void show_medical_history() { show_view(QStringLiteral("medical-history")); }
+  Q_INVOKABLE void hide_medical_history() { hide_view(QStringLiteral("medical-history")); }
+  Q_INVOKABLE void show_signature() { show_view(QStringLiteral("signature")); }
+  Q_INVOKABLE void hide_signature() { hide_view(QStringLiteral("signature")); }
+  Q_INVOKABLE void show_send_to_cme() { show_view(QStringLiteral("send-to-cme")); }
+  Q_INVOKABLE void hide_send_to_cme() { hide_view(QStringLiteral("send-to-cme")); }
+  Q_INVOKABLE void show_get_form() { show_view(QStringLiteral("get-form")); }
+  Q_INVOKABLE void hide_get_form() { hide_view(QStringLiteral("get-form")); }
+  Q_INVOKABLE void show_capture_form() { show_view(QStringLiteral("capture-form")); }
+  Q_INVOKABLE void hide_capture_form() { hide_view(QStringLiteral("capture-form")); }
+  Q_INVOKABLE void show_send_to_mc() { show_view(QStringLiteral("send-to-mc")); }
+  Q_INVOKABLE void hide_send_to_mc() { hide_view(QStringLiteral("send-to-mc")); }
+  Q_INVOKABLE void show_find_cme_list() { show_view(QStringLiteral("find-cme-list")); }
+  // Also closes the change-location popup when it is the open one.
+  Q_INVOKABLE void hide_find_cme_list() { hide_view(QStringLiteral("find-cme-list")); }
+  // The exam menu: in landscape a panel over the dashboard, in portrait a screen of its own.
+  Q_INVOKABLE void show_physical_menu() { show_view(QStringLiteral("exam-form")); }
+  // Hides the panel but not the dashboard layout around it.
+  Q_INVOKABLE void hide_physical_menu() { hide_view(QStringLiteral("exam-form")); }
+  Q_INVOKABLE void show_qa() { show_view(QStringLiteral("qa")); }
+  Q_INVOKABLE void hide_qa() { hide_view(QStringLiteral("qa")); }
+  Q_INVOKABLE void show_qa_completed() { show_view(QStringLiteral("qa-completed")); }
+  Q_INVOKABLE void hide_qa_completed() { hide_view(QStringLiteral("qa-completed")); }
+  Q_INVOKABLE void show_qa_more_info() { show_view(QStringLiteral("qa-more-info")); }
+  Q_INVOKABLE void hide_qa_more_info() { hide_view(QStringLiteral("qa-more-info")); }
 
-  void hide_logged_out();
-  void hide_logged_in();
-  void hide_popups();
+  Q_INVOKABLE void show_eula() { show_popup(QStringLiteral("eula")); }
+  Q_INVOKABLE void hide_eula() { hide_popup(QStringLiteral("eula")); }
+  Q_INVOKABLE void show_alert() { show_popup(QStringLiteral("alert")); }
+  Q_INVOKABLE void hide_alert() { hide_popup(QStringLiteral("alert")); }
+  Q_INVOKABLE void show_verify_email() { show_popup(QStringLiteral("verify-email")); }
+  Q_INVOKABLE void hide_verify_email() { hide_popup(QStringLiteral("verify-email")); }
+  Q_INVOKABLE void show_login_locked() { show_popup(QStringLiteral("login-locked")); }
+  Q_INVOKABLE void hide_login_locked() { hide_popup(QStringLiteral("login-locked")); }
+  Q_INVOKABLE void show_reset_password() { show_popup(QStringLiteral("reset-password")); }
+  Q_INVOKABLE void hide_reset_password() { hide_popup(QStringLiteral("reset-password")); }
+  Q_INVOKABLE void show_reactivate_account() { show_popup(QStringLiteral("reactivate-account")); }
+  Q_INVOKABLE void hide_reactivate_account() { hide_popup(QStringLiteral("reactivate-account")); }
+  Q_INVOKABLE void show_find_cme_change_location() {
+    show_popup(QStringLiteral("find-cme-change-location"));
+  }
+  Q_INVOKABLE void hide_find_cme_change_location() {
+    hide_popup(QStringLiteral("find-cme-change-location"));
+  }
+  Q_INVOKABLE void show_find_cme_details() { show_popup(QStringLiteral("find-cme-details")); }
+  Q_INVOKABLE void hide_find_cme_details() { hide_popup(QStringLiteral("find-cme-details")); }
+  Q_INVOKABLE void show_clearance() { show_popup(QStringLiteral("clearance")); }
+  Q_INVOKABLE void hide_clearance() { hide_popup(QStringLiteral("clearance")); }
+  Q_INVOKABLE void show_security_questions() { show_popup(QStringLiteral("security-questions")); }
+  Q_INVOKABLE void hide_security_questions() { hide_popup(QStringLiteral("security-questions")); }
 
+  // The only sets of screens hidden together.
+  Q_INVOKABLE void hide_logged_out();
+  Q_INVOKABLE void hide_logged_in();
+  Q_INVOKABLE void hide_popups();
+
+  // The busy indicator: shown any number of times, one hide takes it away.
   Q_INVOKABLE void show_loading();
   Q_INVOKABLE void hide_loading();
+  // The session warning; neither a view nor a popup, and never touching is_loading.
+  Q_INVOKABLE void show_activity_alert();
+  Q_INVOKABLE void hide_activity_alert();
+  // The option screen of the selection lists.
+  Q_INVOKABLE void show_combo_details();
+  Q_INVOKABLE void hide_combo_details();
 
   void show_header();
   void show_header_portrait();
   void show_header_landscape();
 
+  // The re-show after a change of the surface's size.
   void sizing_change();
   void set_view();
   void portraitView();
@@ -113,8 +180,29 @@ public:
   void security_questions_select_change();
   // --- end of field mirroring ---
 
+signals:
+  // After each re-show of the current screens: one per resize event.
+  void current_view_updated();
+
+protected:
+  // The surface's resize events, one re-show each.
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+  // A top-level instance of app_root.
   cvn::Control layout(const QString &name) const;
+  cvn::Control landscape_layout(const cvn::ScreenDef &def) const;
+  cvn::ScreenBox screen_box(bool portrait_screen) const;
   void show_screen(const cvn::ScreenDef &def);
   void hide_screen(const cvn::ScreenDef &def);
+  void view_extra_steps(const cvn::ScreenDef &def);
+  void clear_keyboard_focus();
+  void centre(cvn::Control box) const;
+
+  void fit_headers();
+  void fit_header_links();
+  void fit_screen(const cvn::ScreenDef &def);
+  void fit_overlays();
+  void fit_combo_details();
+  void fit_background(cvn::Control background, qreal top) const;
 };

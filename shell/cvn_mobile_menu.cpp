@@ -5,4 +5,6 @@ cvn_mobile_menu::cvn_mobile_menu(app_root &root)
   register_buttons();
 }
 
-void cvn_mobile_menu::hide_menu() {}
+void cvn_mobile_menu::hide_menu() {
+  ref.hide();
+}
