@@ -6,9 +6,12 @@
 #include "shell/cvn_combodetails.h"
 #include "tests/driver/offline_settings.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickView>
 #include <gtest/gtest.h>
 
 namespace cvn::testing {
@@ -131,6 +134,22 @@ bool tap_option_row(TestDriver &driver, int k, qint64 hold_ms, qreal dy) {
   const QPointF down = row->mapToScene(QPointF(row->width() / 2, 25));
   return driver.tap(first, hold_ms, row0->mapFromScene(down),
                     row0->mapFromScene(down + QPointF(0, dy)));
+}
+
+void drag(TestDriver &driver, QPointF from, QPointF to, qint64 duration_ms, int steps) {
+  QQuickView &view = driver.view();
+  auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, at, view.mapToGlobal(at), button, held, Qt::NoModifier);
+    event.setTimestamp(static_cast<quint64>(driver.clock().now_ms()));
+    QCoreApplication::sendEvent(&view, &event);
+    driver.settle();
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  for (int i = 1; i <= steps; ++i) {
+    driver.advance(duration_ms / steps);
+    send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
+  }
+  send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 } // namespace cvn::testing

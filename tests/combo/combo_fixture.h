@@ -5,6 +5,7 @@
 #include "app/driver/test_driver.h"
 #include "shell/control.h"
 
+#include <QPointF>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -40,5 +41,9 @@ cvn_android_screen_manager *screen_manager();
 // Presses row k of the option screen's list on screen, near the row's top edge, and
 // releases it `dy` stage units lower after `hold_ms`.
 bool tap_option_row(TestDriver &driver, int k, qint64 hold_ms = 50, qreal dy = 0);
+
+// A finger drag across the stage in `steps` moves over `duration_ms`, as a scroll pane
+// needs to see it (the driver's tap moves once).
+void drag(TestDriver &driver, QPointF from, QPointF to, qint64 duration_ms, int steps = 10);
 
 } // namespace cvn::testing

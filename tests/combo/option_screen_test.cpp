@@ -131,6 +131,17 @@ TEST_F(OptionScreenTest, ATouchIsAChoiceWhenQuickOrStillAndAScrollOtherwise) {
   }
 }
 
+TEST_F(OptionScreenTest, ADragOverTheRowsScrollsTheListAndMarksNothing) {
+  list->open_combo();
+  driver->settle();
+  ASSERT_EQ(scroll_of(kPortraitPane), 0);
+  QQuickItem *row = details()->rows_mobile()[6].item.item();
+  const QPointF from = row->mapToScene(QPointF(row->width() / 2, 25));
+  testing::drag(*driver, from, from - QPointF(0, 250), 300);
+  EXPECT_GT(scroll_of(kPortraitPane), 100);
+  EXPECT_TRUE(marked(details()->rows_mobile()).empty());
+}
+
 TEST_F(OptionScreenTest, AListNeverChosenOpensUnmarkedAtTheTopAndDoneKeepsItAsItWas) {
   EXPECT_EQ(list->selected_value(), "v0");
   EXPECT_EQ(list->selected_label(), "Row 0");
