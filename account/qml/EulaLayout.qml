@@ -1,4 +1,5 @@
-// The licence agreement popup: the agreement in a scrolling text and a close button.
+// The licence agreement: the text in a scrolling pane and the one button that accepts it.
+// A full-width panel in both orientations.
 import QtQuick
 import "../../shell/qml"
 import "../../shell/qml/Theme.js" as Theme
@@ -6,40 +7,64 @@ import "../../shell/qml/Theme.js" as Theme
 Rectangle {
     id: layout
     property bool portraitLayout: false
+    readonly property bool wide: !portraitLayout
     width: portraitLayout ? 720 : 1280
-    height: portraitLayout ? 1100 : 720
+    height: portraitLayout ? 1500 : 640
     color: Theme.paper
-    border.color: Theme.border
-    border.width: 2
 
+    Rectangle {
+        width: layout.width
+        height: 12
+        color: Theme.brand
+    }
     CvnText {
         id: heading
         x: Theme.margin
-        y: Theme.margin
-        text: "Licence agreement"
-        font.pixelSize: Theme.titleSize
-        font.weight: Font.Medium
-    }
-    Flickable {
-        id: pane
-        objectName: "eula_sb"
-        x: Theme.margin
-        y: heading.y + heading.height + Theme.gap
+        y: layout.wide ? 36 : 48
         width: layout.width - 2 * Theme.margin
-        height: layout.height - y - closeButton.height - 2 * Theme.margin
-        contentHeight: agreement.height
-        clip: true
-        CvnText {
-            id: agreement
-            objectName: "eula_txt"
-            width: pane.width
+        kind: "title"
+        text: "Licence agreement"
+    }
+    CvnText {
+        id: intro
+        x: Theme.margin
+        y: heading.y + heading.height + 12
+        width: layout.width - 2 * Theme.margin
+        kind: "secondary"
+        text: "Please read the agreement. When you tap the button below you accept it."
+    }
+    Rectangle {
+        id: frame
+        x: Theme.margin
+        y: intro.y + intro.height + (layout.wide ? 20 : Theme.gap)
+        width: layout.width - 2 * Theme.margin
+        height: closeButton.y - Theme.gap - y
+        radius: Theme.radius
+        color: Theme.screen
+        border.width: Theme.borderWidth
+        border.color: Theme.border
+        CvnScrollPane {
+            id: pane
+            objectName: "eula_sb"
+            x: 24
+            y: 16
+            width: frame.width - 36
+            height: frame.height - 32
+            contentHeight: agreement.height + 16
+            Accessible.name: "Licence agreement text"
+            CvnText {
+                id: agreement
+                objectName: "eula_txt"
+                width: pane.width - 28
+            }
         }
     }
     CvnButton {
         id: closeButton
         objectName: "close_btn"
-        x: (layout.width - width) / 2
-        y: layout.height - height - Theme.margin
-        text: "Accept and close"
+        x: layout.wide ? layout.width - Theme.margin - width : Theme.margin
+        y: layout.height - height - (layout.wide ? 28 : 48)
+        width: layout.wide ? 420 : layout.width - 2 * Theme.margin
+        text: "I accept the agreement"
     }
 }

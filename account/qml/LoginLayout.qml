@@ -49,7 +49,7 @@ Rectangle {
     Card {
         id: card
         x: layout.wide ? 580 : Theme.margin
-        y: layout.wide ? 32 : intro.y + intro.height + Theme.gap
+        y: layout.wide ? 24 : intro.y + intro.height + Theme.gap
         width: layout.wide ? 660 : layout.width - 2 * Theme.margin
         height: form.height + 2 * padding
         Column {
@@ -71,9 +71,9 @@ Rectangle {
             InlineNote {
                 objectName: "username_error_mc"
                 width: parent.width
-                text: "Enter your e-mail address, like name@example.com."
+                text: layout.wide ? "Enter a valid e-mail address." : "Enter your e-mail address, like name@example.com."
             }
-            Item { width: 1; height: 12 }
+            Item { width: 1; height: layout.wide ? 4 : 12 }
             CvnText { kind: "label"; text: "Password" }
             CvnTextField {
                 objectName: "password_txt"
@@ -101,7 +101,7 @@ Rectangle {
                 width: parent.width
                 text: "login failed, please re-enter your information and try again"
             }
-            Item { width: 1; height: 16 }
+            Item { width: 1; height: layout.wide ? 4 : 16 }
             Row {
                 width: parent.width
                 spacing: 24

@@ -6,7 +6,7 @@ import "Theme.js" as Theme
 PopupFrame {
     id: layout
     width: portraitLayout ? 648 : 1152
-    height: portraitLayout ? 900 : 540
+    height: portraitLayout ? 760 : 540
 
     headingItem.objectName: "alerttitle_txt"
     headingItem.kind: "heading"

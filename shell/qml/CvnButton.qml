@@ -25,7 +25,8 @@ Rectangle {
     height: Theme.targetHeight
     radius: Theme.radius
     color: filled ? Theme.brand : style === "quiet" ? "transparent" : Theme.paper
-    border.width: style === "quiet" ? 0 : style === "plain" ? Theme.borderWidth : 3
+    // A filled look draws no border: its fill is its edge.
+    border.width: style === "quiet" || filled ? 0 : style === "plain" ? Theme.borderWidth : 3
     border.color: style === "plain" ? Theme.borderStrong
                 : style === "danger" ? Theme.error : Theme.brand
     activeFocusOnTab: true

@@ -17,7 +17,7 @@ Flickable {
     Rectangle {
         // Parented to the pane itself, not its content, so it stays put while content moves.
         parent: pane
-        visible: pane.contentHeight > pane.height + 1
+        visible: pane.interactive && pane.contentHeight > pane.height + 1
         x: pane.width - width - 2
         width: 8
         radius: 4

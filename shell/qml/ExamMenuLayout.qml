@@ -10,20 +10,23 @@ Rectangle {
     // true for the landscape panel inside the dashboard layout
     property bool panel: false
     readonly property bool wide: !portraitLayout
+    // Landscape: the two groups are centred in whatever width the dashboard gives.
+    readonly property real inset: wide ? Math.max(Theme.margin, (width - 1200) / 2) : Theme.margin
     width: wide ? (parent && panel ? parent.width : 1280) : 720
     height: wide ? (parent && panel ? parent.height : 640) : 1300
     color: Theme.screen
 
     // One task row: the item name given by the layout, a label and what it covers.
     component Task: MenuItem {
-        width: layout.wide ? 560 : layout.width - 2 * Theme.margin
+        x: 2
+        width: (layout.wide ? 560 : layout.width - 2 * Theme.margin) - 4
     }
 
     // Landscape: back to the dashboard beside the title, the two task groups side by side.
     CvnButton {
         objectName: "back_mc"
         visible: layout.wide
-        x: Theme.margin
+        x: layout.inset
         y: 24
         width: 300
         look: 2
@@ -33,7 +36,7 @@ Rectangle {
     }
     CvnText {
         id: title
-        x: layout.wide ? 380 : Theme.margin
+        x: layout.wide ? layout.inset + 340 : Theme.margin
         y: layout.wide ? 24 + (Theme.targetHeight - height) / 2 : 48
         width: layout.wide ? 860 : layout.width - 2 * Theme.margin
         kind: "title"
@@ -51,7 +54,7 @@ Rectangle {
 
     Column {
         id: fill
-        x: Theme.margin
+        x: layout.inset
         y: layout.wide ? 24 + Theme.targetHeight + 20 : intro.y + intro.height + Theme.gap
         spacing: 12
         CvnText { kind: "heading"; text: "Fill in your form" }
@@ -74,7 +77,7 @@ Rectangle {
         }
     }
     Column {
-        x: layout.wide ? 680 : Theme.margin
+        x: layout.wide ? layout.inset + 640 : Theme.margin
         y: layout.wide ? fill.y : fill.y + fill.height + Theme.gap + 8
         spacing: 12
         CvnText { kind: "heading"; text: "Share your form" }

@@ -8,7 +8,8 @@ Item {
     id: layout
     property bool portraitLayout: true
     width: 720
-    height: 1600
+    // A 20:9 phone's height; the dim and the panel's white reach on below for taller ones.
+    height: 1596
 
     Item {
         objectName: "menu_mc"
@@ -26,8 +27,14 @@ Item {
             objectName: "menu_slide_mc"
             x: layout.width - width
             width: 600
-            height: 2400
+            height: layout.height
             color: Theme.paper
+            Rectangle {
+                y: parent.height
+                width: parent.width
+                height: 800
+                color: Theme.paper
+            }
 
             Rectangle {
                 id: top

@@ -171,6 +171,7 @@ struct Shot {
   std::string name;
   // Brings the screen up in the current orientation; returns the instance to check.
   std::function<QString(TestDriver &, bool portrait)> show;
+  bool portrait_only = false; // the mobile menu opens only from the portrait header
 };
 
 void PrintTo(const Shot &shot, std::ostream *os) { *os << shot.name; }
@@ -187,40 +188,23 @@ QString popup(TestDriver &, const QString &id, bool portrait) {
   return portrait ? def->portrait : def->landscape;
 }
 
-// Shows every hidden named control of a layout but the password rules: the busiest state
-// after a refused submit (which hides the rules).
-void show_every_note(TestDriver &driver, const QString &layout) {
-  std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
-    for (QQuickItem *child : item->childItems()) {
-      if (child->objectName() == QStringLiteral("password_note_mc")) continue;
-      if (!child->objectName().isEmpty() && !child->isVisible()) child->setVisible(true);
-      visit(child);
-    }
-  };
-  visit(driver.control(layout).item());
-}
-
 Shot view_shot(const char *id) {
   return {std::string(id), [id](TestDriver &d, bool p) { return view(d, id, p); }};
 }
 Shot popup_shot(const char *id) {
   return {std::string(id), [id](TestDriver &d, bool p) { return popup(d, id, p); }};
 }
-// The password field in focus: the rules show, with the note of a refused password.
-Shot with_password_rules(Shot shot) {
+// The screen with these controls shown as well: notes that one submit or one reply can
+// raise together, or the password rules while the password is typed.
+Shot with_shown(Shot shot, const char *state, QStringList names) {
   auto show = shot.show;
-  return {shot.name + "-password-rules", [show](TestDriver &d, bool p) {
+  return {shot.name + "-" + state, [show, names](TestDriver &d, bool p) {
             const QString layout = show(d, p);
-            d.control(layout + QStringLiteral("/password_note_mc")).show();
-            d.control(layout + QStringLiteral("/password_error_mc")).show();
-            return layout;
-          }};
-}
-Shot with_every_note(Shot shot) {
-  auto show = shot.show;
-  return {shot.name + "-every-note", [show](TestDriver &d, bool p) {
-            const QString layout = show(d, p);
-            show_every_note(d, layout);
+            for (const QString &name : names) {
+              Control c = d.control(layout + '/' + name);
+              EXPECT_TRUE(c.exists()) << name.toStdString();
+              c.show();
+            }
             return layout;
           }};
 }
@@ -235,33 +219,62 @@ Shot with_panel(Shot shot, QStringList shown, QStringList hidden = {}) {
             return layout;
           }};
 }
-Shot overlay_shot(const char *name, std::function<void(TestDriver &)> show, const char *instance) {
-  return {name, [show, instance](TestDriver &d, bool) {
+// An overlay shown by hand; its instance may differ by orientation.
+Shot overlay_shot(const char *name, std::function<void(TestDriver &)> show, const char *landscape,
+                  const char *portrait = nullptr) {
+  return {name, [show, landscape, portrait](TestDriver &d, bool p) {
             show(d);
-            return QString::fromLatin1(instance);
+            return QString::fromLatin1(p && portrait ? portrait : landscape);
           }};
 }
 
 std::vector<Shot> shots() {
   const Shot about = view_shot("about"), tysk = view_shot("things-you-should-know");
+  const QStringList rules = {"password_note_mc", "password_error_mc"};
   std::vector<Shot> all = {
       view_shot("login"),
-      with_every_note(view_shot("login")),
-      with_password_rules(view_shot("login")),
+      with_shown(view_shot("login"), "refused-submit", {"username_error_mc", "password_error_mc"}),
+      with_shown(view_shot("login"), "refused-login", {"login_error_mc"}),
+      with_shown(view_shot("login"), "password-rules", rules),
       view_shot("register"),
-      with_every_note(view_shot("register")),
-      with_password_rules(view_shot("register")),
+      with_shown(view_shot("register"), "refused-submit",
+                 {"name_error_mc", "email_error_mc", "password_error_mc",
+                  "confirm_password_error_mc", "terms_error_mc"}),
+      with_shown(view_shot("register"), "duplicate-email",
+                 {"email_error_mc", "duplicate_email_error_mc"}),
+      with_shown(view_shot("register"), "password-rules", rules),
       popup_shot("verify-email"),
-      with_every_note(popup_shot("verify-email")),
+      with_shown(popup_shot("verify-email"), "no-code", {"error_mc"}),
+      with_shown(popup_shot("verify-email"), "refused-after-resend",
+                 {"verification_failed_mc", "verification_resent_mc"}),
       popup_shot("login-locked"),
       popup_shot("reset-password"),
-      with_every_note(popup_shot("reset-password")),
-      with_password_rules(popup_shot("reset-password")),
+      with_shown(popup_shot("reset-password"), "refused-submit",
+                 {"password_error_mc", "retype_password_error_mc"}),
+      with_shown(popup_shot("reset-password"), "refused-by-service",
+                 {"expired_password_error_mc", "invalid_password_error_mc"}),
+      with_shown(popup_shot("reset-password"), "password-rules", rules),
       popup_shot("reactivate-account"),
-      with_every_note(popup_shot("reactivate-account")),
+      with_shown(popup_shot("reactivate-account"), "refused-submit",
+                 {"answer1_error_mc", "answer2_error_mc"}),
+      with_shown(popup_shot("reactivate-account"), "refused-answers", {"error_mc"}),
       popup_shot("security-questions"),
-      with_every_note(popup_shot("security-questions")),
-      popup_shot("eula"),
+      with_shown(popup_shot("security-questions"), "refused-submit",
+                 {"question1_error_mc", "question2_error_mc", "question3_error_mc",
+                  "unique_error2_mc", "unique_error3_mc", "answer1_error_mc", "answer2_error_mc",
+                  "answer3_error_mc"}),
+      {"eula",
+       [](TestDriver &d, bool p) {
+         QString text;
+         for (int i = 1; i <= 12; ++i)
+           text += QStringLiteral("%1. The service and this app are provided to help you prepare "
+                                  "for the medical examination. You agree to use them lawfully "
+                                  "and to keep your sign-in details private.\n\n")
+                       .arg(i);
+         d.control("eula_mc/eula_txt").set_text(text);
+         d.control("eula_mobile_mc/eula_txt").set_text(text);
+         return popup(d, "eula", p);
+       }},
       about,
       tysk,
       view_shot("exam-form"),
@@ -274,7 +287,7 @@ std::vector<Shot> shots() {
                                         "device and set a time limit that locks it after a "
                                         "period of inactivity."));
                    },
-                   "alert_mc"),
+                   "alert_mc", "alert_mobile_mc"),
       overlay_shot("busy", [](TestDriver &) { screens().show_loading(); }, "loading_mc"),
       overlay_shot("session-warning", [](TestDriver &d) { d.root().myDialogBoxFunction("30"); },
                    "activity_alert_mc"),
@@ -288,6 +301,8 @@ std::vector<Shot> shots() {
                    },
                    "mobile_menu_mc"),
   };
+  for (Shot &shot : all)
+    if (shot.name.rfind("mobile-menu", 0) == 0) shot.portrait_only = true;
   for (const char *panel : {"about_learn_more_mc", "medical_info_learn_more_mc",
                             "helpful_reminders_learn_more_mc", "website_learn_more_mc",
                             "disclaimer_learn_more_mc"})
@@ -324,6 +339,7 @@ TEST_P(ScreenShotTest, ReadsAtPhoneSizeInBothOrientations) {
   auto driver = boot();
   ASSERT_TRUE(driver);
   for (const bool portrait : {true, false}) {
+    if (!portrait && shot.portrait_only) continue;
     const QSize surface = portrait ? TestDriver::kPhonePortrait : kPhoneLandscape;
     SCOPED_TRACE(portrait ? "portrait" : "landscape");
     ASSERT_TRUE(driver->resize(surface.width(), surface.height())) << driver->error().toStdString();
