@@ -1,7 +1,9 @@
-// Share with a medical examiner: the same file serves the landscape and the portrait instance.
+// Send to your examiner: an access code that lets the examiner open the completed form.
 import QtQuick
-import "../../shell/qml"
+import "components"
 
-PlaceholderLayout {
-    title: "Share with a medical examiner"
+SendScreen {
+    title: "Send to your examiner"
+    intro: "Your examiner opens your completed form with an access code."
+    recipient: "your medical examiner"
 }

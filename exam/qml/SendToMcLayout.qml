@@ -1,7 +1,9 @@
-// Share with a motor carrier: the same file serves the landscape and the portrait instance.
+// Send to your motor carrier: an access code that lets the carrier open the completed form.
 import QtQuick
-import "../../shell/qml"
+import "components"
 
-PlaceholderLayout {
-    title: "Share with a motor carrier"
+SendScreen {
+    title: "Send to your motor carrier"
+    intro: "Your carrier opens your completed form with an access code."
+    recipient: "your motor carrier"
 }
