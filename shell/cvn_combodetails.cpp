@@ -61,67 +61,70 @@ void cvn_combodetails::load_combo(const QList<ComboItem> &rows, const Control &p
   show_combo();
 }
 
-void cvn_combodetails::clear_list(std::vector<OptionRow> &rows) {
-  for (OptionRow &row : rows) {
-    if (QQuickItem *item = row.item.item()) {
-      item->setVisible(false);
-      item->setParentItem(nullptr);
-      item->deleteLater();
-    }
+QQuickItem *cvn_combodetails::row_item(Orientation o, int k, QQuickItem *content) {
+  std::vector<cvn::Control> &made = o == Orientation::Portrait ? made_mobile_ : made_;
+  made.erase(std::remove_if(made.begin(), made.end(), [](const Control &c) { return !c.exists(); }),
+             made.end());
+  if (static_cast<std::size_t>(k) < made.size()) return made[k].item();
+  if (!row_component_) {
+    QQmlEngine *engine = qmlEngine(&root_.root_item());
+    if (!engine) return nullptr;
+    row_component_ = std::make_unique<QQmlComponent>(engine, QUrl(kRowLayout));
   }
-  rows.clear();
+  const bool portrait = o == Orientation::Portrait;
+  QObject *object = row_component_->createWithInitialProperties(
+      {{QStringLiteral("portraitLayout"), portrait}}, qmlContext(&root_.root_item()));
+  auto *item = qobject_cast<QQuickItem *>(object);
+  if (!item) {
+    delete object;
+    return nullptr;
+  }
+  item->setObjectName(portrait ? QStringLiteral("combo_item_android_mobile_mc")
+                               : QStringLiteral("combo_item_android_mc"));
+  item->setParent(content);
+  item->setParentItem(content);
+  root_.touch().on_press(
+      Control(item), [this, o, k](const PointerInfo &press) { click_timer_start(o, k, press); });
+  made.emplace_back(item);
+  return item;
 }
 
 void cvn_combodetails::build_list(Orientation o, const QList<ComboItem> &rows, int selected_index) {
   std::vector<OptionRow> &list = this->list(o);
-  clear_list(list);
+  list.clear();
   const bool portrait = o == Orientation::Portrait;
   const Control pane = portrait ? mobileRef : ref;
   QQuickItem *content = content_of(pane);
   if (!content) return;
-  if (!row_component_) {
-    QQmlEngine *engine = qmlEngine(&root_.root_item());
-    if (!engine) return;
-    row_component_ = std::make_unique<QQmlComponent>(engine, QUrl(kRowLayout));
-  }
   cvn_android_screen_manager *manager = screens();
   const qreal width =
       manager ? (portrait ? manager->get_portrait_width() : manager->get_landscape_width()) : 0;
   qreal pitch = 0;
   qreal initial_scroll = 0;
   for (qsizetype k = 0; k < rows.size(); ++k) {
-    QObject *made = row_component_->createWithInitialProperties(
-        {{QStringLiteral("portraitLayout"), portrait}}, qmlContext(&root_.root_item()));
-    auto *item = qobject_cast<QQuickItem *>(made);
-    if (!item) {
-      delete made;
-      break;
-    }
-    item->setObjectName(portrait ? QStringLiteral("combo_item_android_mobile_mc")
-                                 : QStringLiteral("combo_item_android_mc"));
-    item->setParent(content);
-    item->setParentItem(content);
+    // Rows made at an earlier opening are made over: a long list opens without delay.
+    QQuickItem *item = row_item(o, static_cast<int>(k), content);
+    if (!item) break;
     OptionRow row;
     row.item = Control(item);
     row.value = rows[k].value;
     row.label_val = rows[k].label;
     row.i = static_cast<int>(k);
-    row.item.child(lines_ == 1 ? QStringLiteral("label1_txt") : QStringLiteral("label2_txt"))
-        .set_text(rows[k].label);
+    row.item.child(QStringLiteral("label1_txt")).set_text(lines_ == 1 ? rows[k].label : QString());
+    row.item.child(QStringLiteral("label2_txt")).set_text(lines_ == 1 ? QString() : rows[k].label);
     if (width > 0) row.item.scale_to_width(width);
     pitch = row.item.height() + kRowGap;
     row.item.set_x(0);
     row.item.set_y(static_cast<qreal>(k) * pitch);
-    const int index = static_cast<int>(k);
-    root_.touch().on_press(row.item, [this, o, index](const PointerInfo &press) {
-      click_timer_start(o, index, press);
-    });
+    row.item.show();
     list.push_back(std::move(row));
-    if (k == selected_index) {
-      mark(list.back(), true);
-      if (k > 3) initial_scroll = static_cast<qreal>(k - 3) * pitch;
-    }
+    mark(list.back(), k == selected_index);
+    if (k == selected_index && k > 3) initial_scroll = static_cast<qreal>(k - 3) * pitch;
   }
+  // Rows left over from a longer list wait, hidden, for the next one.
+  const std::vector<Control> &made = portrait ? made_mobile_ : made_;
+  for (std::size_t n = list.size(); n < made.size(); ++n)
+    made[n].item()->setVisible(false);
   QQuickItem *pane_item = pane.item();
   const qreal content_height = list.empty() ? 0 : static_cast<qreal>(list.size()) * pitch - kRowGap;
   if (pane_item->property("contentHeight").isValid()) {

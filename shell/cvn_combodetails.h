@@ -73,13 +73,15 @@ private:
     return o == Orientation::Portrait ? rows_mobile_ : rows_;
   }
   void build_list(Orientation o, const QList<cvn::ComboItem> &rows, int selected_index);
-  void clear_list(std::vector<OptionRow> &rows);
+  // The k-th row item of a list, made on first need.
+  QQuickItem *row_item(Orientation o, int k, QQuickItem *content);
   void mark(OptionRow &row, bool marked);
   void commit(const OptionRow *chosen);
   void stage_release(const cvn::PointerInfo &release);
 
   std::unique_ptr<QQmlComponent> row_component_;
   std::vector<OptionRow> rows_, rows_mobile_;
+  std::vector<cvn::Control> made_, made_mobile_; // every row item made so far, in order
   QString title_;
   int lines_ = 1;
   // The row under the press in progress, so that its release is seen even when the pane

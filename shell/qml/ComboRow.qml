@@ -34,14 +34,17 @@ Item {
             anchors.bottom: parent.bottom
             color: Theme.border
         }
-        Icon {
-            visible: face.look === 2
-            name: "tick"
-            size: 52
-            color: Theme.brand
+        Loader {
+            // Made only on the marked row: a list opens with up to a hundred rows.
+            active: face.look === 2
             anchors.right: parent.right
             anchors.rightMargin: Theme.margin
             anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: Icon {
+                name: "tick"
+                size: 52
+                color: Theme.brand
+            }
         }
     }
     CvnText {
