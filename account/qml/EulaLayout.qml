@@ -65,6 +65,6 @@ Rectangle {
         x: layout.wide ? layout.width - Theme.margin - width : Theme.margin
         y: layout.height - height - (layout.wide ? 28 : 48)
         width: layout.wide ? 420 : layout.width - 2 * Theme.margin
-        text: "I accept the agreement"
+        text: "I agree"
     }
 }
