@@ -1,13 +1,19 @@
 #include "screen_gallery.h"
 
+#include "app/app_root.h"
 #include "app/driver/test_driver.h"
 #include "app/global.h"
+#include "app/us_states.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
+#include "shell/cvn_combodetails.h"
 #include "shell/screen_table.h"
 
 #include <QDir>
 #include <QQuickView>
+
+#include <functional>
+#include <vector>
 
 namespace cvn {
 
@@ -17,6 +23,38 @@ struct Orientation {
   bool portrait;
 };
 constexpr Orientation kOrientations[] = {{"portrait", true}, {"landscape", false}};
+
+// The overlays that screens raise over themselves: each is shown over the personal
+// information view, shot and taken away again.
+struct Overlay {
+  const char *id;
+  std::function<void(cvn_android_screen_manager &)> show, hide;
+};
+
+std::vector<Overlay> overlays() {
+  auto *options = Global::getInstance().object<cvn_combodetails>("combo_details");
+  return {
+      {"busy-indicator", [](auto &m) { m.show_loading(); }, [](auto &m) { m.hide_loading(); }},
+      {"session-warning",
+       [](auto &m) {
+         m.ref.myDialogBoxFunction(QStringLiteral("30"));
+       },
+       [](auto &m) { m.hide_activity_alert(); }},
+      {"option-screen",
+       [options](auto &m) {
+         QList<ComboItem> rows;
+         for (const UsState &state : us_states()) rows.append({state.state_name, state.state_code});
+         const Control field =
+             m.ref.instance(m.portrait ? QStringLiteral("personal_mobile_mc")
+                                          : QStringLiteral("personal_mc"))
+                 .child(QStringLiteral("state_cb"));
+         if (options) options->load_combo(rows, field, 4, QStringLiteral("State"));
+       },
+       [options](auto &) {
+         if (options) options->hide_combo();
+       }},
+  };
+}
 } // namespace
 
 bool render_every_screen(TestDriver &driver, const QString &dir, QStringList *written,
@@ -63,6 +101,14 @@ bool render_every_screen(TestDriver &driver, const QString &dir, QStringList *wr
       if (!shoot(popup.id, o)) return false;
     }
     screens->hide_popups();
+    screens->show_view(QStringLiteral("personal"));
+    for (const Overlay &overlay : overlays()) {
+      overlay.show(*screens);
+      driver.settle();
+      const bool shot = shoot(QString::fromLatin1(overlay.id), o);
+      overlay.hide(*screens);
+      if (!shot) return false;
+    }
   }
   screens->show_view(QStringLiteral("login"));
   return driver.resize(start.width(), start.height());

@@ -115,10 +115,10 @@ Item {
 
     // The option screen of the selection lists
     Backdrop { objectName: "combo_details_bg_mc" }
-    Item { objectName: "combo_details_scrollpane_sp"; width: 100; height: 100 }
-    Item { objectName: "combo_details_scrollpane_mobile_sp"; width: 100; height: 100 }
-    CvnButton { objectName: "combo_details_close_mc"; text: "Done"; width: 120; height: 120 }
-    CvnButton { objectName: "combo_details_close_mobile_mc"; text: "Done"; width: 120; height: 120 }
+    ComboPane { objectName: "combo_details_scrollpane_sp" }
+    ComboPane { objectName: "combo_details_scrollpane_mobile_sp" }
+    DoneButton { objectName: "combo_details_close_mc" }
+    DoneButton { objectName: "combo_details_close_mobile_mc" }
 
     // Overlays
     Backdrop { objectName: "activity_alert_bg_mc"; scrim: true }
