@@ -81,31 +81,13 @@ void reveal(const Control &control) {
     item->setVisible(true);
 }
 
-void ensure_scrolling_panes(TestDriver &driver) {
-  app_root &root = driver.root();
-  bool stood_in = false;
+void expect_scrolling_panes(TestDriver &driver) {
   for (const QString &name : {QStringLiteral("combo_details_scrollpane_sp"),
                               QStringLiteral("combo_details_scrollpane_mobile_sp")}) {
-    QQuickItem *placeholder = root.instance(name).item();
-    ASSERT_TRUE(placeholder) << name.toStdString();
-    if (placeholder->property("contentItem").isValid()) continue; // already a scrolling pane
-    placeholder->setObjectName(name + QStringLiteral("_placeholder"));
-    placeholder->setVisible(false);
-    QQuickItem *pane = make_control(driver, QStringLiteral("ComboPane"), &root.root_item(), name);
-    ASSERT_TRUE(pane);
-    pane->stackAfter(placeholder);
-    pane->setVisible(false);
-    stood_in = true;
+    QQuickItem *pane = driver.root().instance(name).item();
+    ASSERT_TRUE(pane) << name.toStdString();
+    EXPECT_TRUE(pane->property("contentY").isValid()) << name.toStdString() << " does not scroll";
   }
-  if (!stood_in) return;
-  Global &global = Global::getInstance();
-  global.object<cvn_android_screen_manager>(QStringLiteral("cvn_android_screen_manager"))
-      ->resize_all();
-  // Goes with app_root, like the controllers.
-  auto *details = new cvn_combodetails(root);
-  details->setParent(&root);
-  global.set(QStringLiteral("combo_details"), QVariant::fromValue<QObject *>(details));
-  driver.settle();
 }
 
 cvn_combodetails *combo_details() {

@@ -31,9 +31,8 @@ Control ensure_control(TestDriver &driver, const QString &layout, const QString 
 // Shows every hidden container between the control and its top-level layout.
 void reveal(const Control &control);
 
-// Where the option screen's panes are still plain items, stands in scrolling panes and a
-// fresh option screen on them.
-void ensure_scrolling_panes(TestDriver &driver);
+// The option screen's panes scroll: the initial scroll and the drag tests depend on it.
+void expect_scrolling_panes(TestDriver &driver);
 
 cvn_combodetails *combo_details();
 cvn_android_screen_manager *screen_manager();

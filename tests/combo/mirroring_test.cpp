@@ -30,7 +30,7 @@ protected:
   void SetUp() override {
     driver = testing::boot_app();
     ASSERT_TRUE(driver);
-    testing::ensure_scrolling_panes(*driver);
+    testing::expect_scrolling_panes(*driver);
   }
 
   static Manager &manager() { return *testing::screen_manager(); }

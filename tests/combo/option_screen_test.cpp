@@ -15,7 +15,7 @@ namespace cvn {
 namespace {
 
 using testing::boot_app;
-using testing::ensure_scrolling_panes;
+using testing::expect_scrolling_panes;
 using testing::make_control;
 
 const QString kPortraitPane = QStringLiteral("combo_details_scrollpane_mobile_sp");
@@ -46,7 +46,7 @@ protected:
   void SetUp() override {
     driver = boot_app();
     ASSERT_TRUE(driver);
-    ensure_scrolling_panes(*driver);
+    expect_scrolling_panes(*driver);
     list = place_list(QStringLiteral("test_list_mc"), 300);
     list->load_data(numbered_rows(20));
     events.watch(list->control());
