@@ -69,20 +69,6 @@ bool inside_scroll_pane(const QQuickItem &item, const QQuickItem &layout) {
 
 } // namespace
 
-QQuickItem *find_item(QQuickItem *root, const QString &name) {
-  if (!root) return nullptr;
-  QList<QQuickItem *> level = root->childItems();
-  while (!level.isEmpty()) {
-    QList<QQuickItem *> next;
-    for (QQuickItem *child : level) {
-      if (child->objectName() == name) return child;
-      next += child->childItems();
-    }
-    level = std::move(next);
-  }
-  return nullptr;
-}
-
 QStringList design_findings(const QQuickItem &layout, QSizeF screen) {
   QStringList findings;
   const QRectF onscreen(QPointF(0, 0), screen);

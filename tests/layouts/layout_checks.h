@@ -13,7 +13,4 @@ namespace cvn::testing {
 // One finding per broken rule, naming the control and the numbers.
 QStringList design_findings(const QQuickItem &layout, QSizeF screen);
 
-// The shallowest descendant of `root` with this instance name, at any depth.
-QQuickItem *find_item(QQuickItem *root, const QString &name);
-
 } // namespace cvn::testing

@@ -44,7 +44,7 @@ cvn_android_screen_manager &screens() {
 // A layout by instance name: top-level in the root, or (the landscape exam menu) deeper.
 QQuickItem *layout_item(const TestDriver &driver, const QString &name) {
   if (QQuickItem *top = driver.control(name).item()) return top;
-  return testing::find_item(&driver.root().root_item(), name);
+  return Control(&driver.root().root_item()).child(name).item();
 }
 
 // How many colours the picture holds, counting up to `cap`.
@@ -278,6 +278,10 @@ std::vector<Shot> shots() {
       about,
       tysk,
       view_shot("exam-form"),
+      view_shot("find-cme-list"),
+      popup_shot("find-cme-change-location"),
+      popup_shot("find-cme-details"),
+      popup_shot("clearance"),
       overlay_shot("alert",
                    [](TestDriver &) {
                      Global::getInstance().object<alerts>(QStringLiteral("alerts"))->showalert(
