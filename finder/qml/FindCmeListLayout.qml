@@ -1,7 +1,88 @@
-// Medical examiners near you: the same file serves the landscape and the portrait instance.
+// Medical examiners near you: a slim bar with the title and the change-location control,
+// then the list. The rows lie in a scroll pane of their own that the screen manager lays
+// over this layout, starting just under the bar (14 % of the height in landscape, 10 % in
+// portrait); what is drawn under the bar here shows only where no row covers it.
 import QtQuick
 import "../../shell/qml"
+import "../../shell/qml/Theme.js" as Theme
 
-PlaceholderLayout {
-    title: "Medical examiners near you"
+Rectangle {
+    id: layout
+    property bool portraitLayout: false
+    readonly property bool wide: !portraitLayout
+    // Landscape stays within 500 units so that it is scaled to the full screen width
+    // (and the rows, scaled to that width too, line up with the bar).
+    width: wide ? 1280 : 720
+    height: wide ? 500 : 1480
+    color: Theme.screen
+
+    // The part of the layout above the rows' pane.
+    readonly property real barHeight: (wide ? 0.14 : 0.10) * height
+
+    Rectangle {
+        id: bar
+        width: layout.width
+        height: layout.barHeight
+        color: Theme.paper
+
+        CvnText {
+            id: title
+            x: Theme.margin
+            width: change.x - x - Theme.gap
+            anchors.verticalCenter: parent.verticalCenter
+            kind: "heading"
+            lineHeight: 1.0
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            text: "Medical examiners near you"
+            Accessible.role: Accessible.Heading
+        }
+        CvnButton {
+            id: change
+            objectName: "change_location_mc"
+            x: bar.width - width - (layout.wide ? Theme.margin : 24)
+            anchors.verticalCenter: parent.verticalCenter
+            width: layout.wide ? 300 : 280
+            // The bar is as high as a touch target in landscape; the button fills it.
+            height: layout.wide ? bar.height - 2 : Theme.targetHeight
+            look: 1
+            lookStyles: ["secondary"]
+            text: "Change location"
+            accessibleName: "Change location: search near a city and state"
+        }
+        Rectangle {
+            y: bar.height - height
+            width: bar.width
+            height: Theme.borderWidth
+            color: Theme.border
+        }
+    }
+
+    // Under the first row: what the list is for, seen while it holds no examiner.
+    Row {
+        objectName: "empty_list_mc"
+        x: Theme.margin
+        y: bar.height + (layout.wide ? 24 : 40)
+        width: layout.width - 2 * Theme.margin
+        spacing: 20
+        Icon {
+            name: "info"
+            size: 44
+            color: Theme.brand
+        }
+        Column {
+            width: parent.width - 64
+            spacing: 6
+            CvnText {
+                width: parent.width
+                font.weight: Font.Medium
+                text: "Examiners near you are listed here, nearest first."
+            }
+            CvnText {
+                width: parent.width
+                kind: "secondary"
+                text: "None listed? Tap Change location and enter a city and state."
+            }
+        }
+    }
 }
