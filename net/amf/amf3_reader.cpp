@@ -67,35 +67,35 @@ bool Amf3Reader::value(Value &out, std::size_t depth) {
   if (!c_.u8(m)) return false;
   switch (m) {
   case 0x00:
-    out.v.emplace<Undefined>();
+    fresh<Undefined>(out);
     return true;
   case 0x01:
-    out.v.emplace<Null>();
+    fresh<Null>(out);
     return true;
   case 0x02:
-    out.v.emplace<bool>(false);
+    fresh<bool>(out) = false;
     return true;
   case 0x03:
-    out.v.emplace<bool>(true);
+    fresh<bool>(out) = true;
     return true;
   case 0x04: {
     std::uint32_t n;
     if (!u29(n)) return false;
     // 29-bit two's complement.
     const std::int32_t i = (n & 0x10000000u) ? std::int32_t(n) - 0x20000000 : std::int32_t(n);
-    out.v.emplace<std::int32_t>(i);
+    fresh<std::int32_t>(out) = i;
     return true;
   }
   case 0x05: {
     double d;
     if (!c_.f64(d)) return false;
-    out.v.emplace<double>(d);
+    fresh<double>(out) = d;
     return true;
   }
   case 0x06: {
     std::string_view s;
     if (!text(s)) return false;
-    out.v.emplace<std::string>(s);
+    fresh<std::string>(out).assign(s);
     return true;
   }
   case 0x08:
@@ -131,7 +131,7 @@ bool Amf3Reader::complex(std::uint8_t marker, Value &out, std::size_t depth) {
   case 0x08: {
     double ms;
     ok = c_.f64(ms);
-    if (ok) out.v.emplace<Date>(Date{ms});
+    if (ok) fresh<Date>(out).ms = ms;
     break;
   }
   case 0x09:
@@ -144,7 +144,7 @@ bool Amf3Reader::complex(std::uint8_t marker, Value &out, std::size_t depth) {
     const std::size_t n = h >> 1;
     if (n > c_.limits->max_elements) return c_.fail(Error::LengthTooLarge, at);
     if (!c_.need(n) || !c_.charge(n)) return false;
-    auto &b = out.v.emplace<ByteArray>().bytes;
+    auto &b = fresh<ByteArray>(out).bytes;
     b.assign(c_.data + c_.pos, c_.data + c_.pos + n);
     c_.pos += n;
     ok = true;
@@ -184,7 +184,7 @@ bool Amf3Reader::array(std::uint32_t h, Value &out, std::size_t depth, std::size
   // Every element takes at least one byte: a count above the bytes left is refused
   // before anything is allocated for it.
   if (n > l.max_elements || n > c_.left()) return c_.fail(Error::LengthTooLarge, at);
-  Array &a = out.v.emplace<Array>();
+  Array &a = fresh<Array>(out);
   if (!members(a.associative, depth)) return false;
   if (n > c_.left()) return c_.fail(Error::LengthTooLarge, at);
   if (!c_.charge(n * sizeof(Value))) return false;
@@ -227,7 +227,7 @@ bool Amf3Reader::object(std::uint32_t h, Value &out, std::size_t depth, std::siz
       temporary_names = true;
   }
 
-  Object &o = out.v.emplace<Object>();
+  Object &o = fresh<Object>(out);
   o.class_name = class_name;
   o.dynamic = dynamic;
   // One value byte at least for each sealed member (traits may be referenced).

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -101,6 +102,14 @@ struct Cursor {
 };
 
 Cursor make_cursor(const std::uint8_t *data, std::size_t size, const Limits &limits);
+
+// Builds a T in `out` and returns it. Every slot a decoder fills starts as Undefined,
+// which has nothing to destroy, so the variant's destroy step is skipped then. Only
+// for constructions that cannot throw (defaults): the slot must stay a valid value.
+template <class T> T &fresh(Value &out) noexcept {
+  if (out.v.index() != 0) return out.v.emplace<T>();
+  return *std::get_if<T>(std::construct_at(&out.v, std::in_place_type<T>));
+}
 
 // AMF3 reference tables. Strings and trait member names are views into the input;
 // complex values are remembered as the byte region of their inline encoding, and a
