@@ -70,8 +70,8 @@ Item {
     Backdrop { objectName: "qa_more_info_bg_mc" }
     QaMoreInfoLayout { objectName: "qa_more_info_mc"; portraitLayout: false }
     QaMoreInfoLayout { objectName: "qa_more_info_mobile_mc"; portraitLayout: true }
-    Item { objectName: "find_cme_scrollpane_sp"; width: 100; height: 100 }
-    Item { objectName: "find_cme_scrollpane_mobile_sp"; width: 100; height: 100 }
+    ListPane { objectName: "find_cme_scrollpane_sp"; Accessible.name: "Examiners near you" }
+    ListPane { objectName: "find_cme_scrollpane_mobile_sp"; Accessible.name: "Examiners near you" }
 
     // Headers and menus
     PortraitHeader { objectName: "header_portrait_mc" }
@@ -110,8 +110,8 @@ Item {
     Backdrop { objectName: "security_questions_bg_mc"; scrim: true }
     SecurityQuestionsLayout { objectName: "security_questions_mc"; portraitLayout: false }
     SecurityQuestionsLayout { objectName: "security_questions_mobile_mc"; portraitLayout: true }
-    Item { objectName: "clearance_scrollpane_sp"; width: 100; height: 100 }
-    Item { objectName: "clearance_scrollpane_mobile_sp"; width: 100; height: 100 }
+    ListPane { objectName: "clearance_scrollpane_sp"; fill: Theme.paper; Accessible.name: "Clearance letters" }
+    ListPane { objectName: "clearance_scrollpane_mobile_sp"; fill: Theme.paper; Accessible.name: "Clearance letters" }
 
     // The option screen of the selection lists
     Backdrop { objectName: "combo_details_bg_mc" }
