@@ -4,7 +4,10 @@
 #include "net/protocol/text_form.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <type_traits>
 
@@ -15,11 +18,12 @@ namespace {
 constexpr std::string_view kDeviceKey = "device_id:";
 constexpr std::string_view kAppTypeKey = "app_type:";
 
-// Bytes that strip_qa_text drops wherever they stand.
-constexpr auto kStripped = [] {
-  std::array<bool, 256> t{};
+// 0 for the bytes that strip_qa_text drops wherever they stand, 1 for those it keeps.
+constexpr auto kKept = [] {
+  std::array<std::uint8_t, 256> t{};
+  t.fill(1);
   for (unsigned char c : std::string_view(" \t\n\r\f\"'[]{}:/?-"))
-    t[c] = true;
+    t[c] = 0;
   return t;
 }();
 
@@ -111,9 +115,31 @@ std::size_t expected_size(const Operation &op, const Values &values, std::string
 } // namespace
 
 char *detail::strip_qa_into(char *dst, std::string_view src) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   const char *p = src.data();
   const char *const end = p + src.size();
   while (p < end) {
+    // Eight bytes with no backslash among them: each byte is written and kept or not
+    // by the table alone. Always write, advance only past kept bytes: which bytes go
+    // depends on the user's text, so a branch here would mispredict often. In place
+    // the write position never passes the read position, and the word is read first.
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      const std::uint64_t backslash = word ^ (kOnes * '\\');
+      if (((backslash - kOnes) & ~backslash & kHigh) != 0) break;
+      // Bytes come out of the word, not from memory: a load from p would wait on the
+      // store before it, which may land on the same bytes.
+#pragma GCC unroll 8
+      for (int i = 0; i < 8; ++i) {
+        const int shift = std::endian::native == std::endian::little ? 8 * i : 56 - 8 * i;
+        const auto c = static_cast<unsigned char>(word >> shift);
+        *dst = static_cast<char>(c);
+        dst += kKept[c];
+      }
+      p += 8;
+    }
+    if (p == end) break;
     const char c = *p++;
     // A backslash pairs only with the byte right after it: in "\\n" (an escaped
     // backslash, then n) the first backslash stays and the second one goes with the n.
@@ -121,10 +147,8 @@ char *detail::strip_qa_into(char *dst, std::string_view src) {
       ++p;
       continue;
     }
-    // Always write, advance only past kept bytes: which bytes go depends on the
-    // user's text, so a branch here would mispredict often.
     *dst = c;
-    dst += !kStripped[static_cast<unsigned char>(c)];
+    dst += kKept[static_cast<unsigned char>(c)];
   }
   return dst;
 }

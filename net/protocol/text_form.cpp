@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <variant>
 
 namespace cvn::protocol {
@@ -56,17 +57,6 @@ constexpr auto kEscape = [] {
   return t;
 }();
 
-void append_members(TextOut &out, const std::vector<std::pair<std::string, amf::Value>> &m,
-                    bool &first) {
-  for (const auto &[name, value] : m) {
-    if (!first) out.put(',');
-    first = false;
-    append_json_string(out, name);
-    out.put(':');
-    append_json_value(out, value);
-  }
-}
-
 } // namespace
 
 std::pair<char *, char *> grow(TextOut &out, char *w, std::size_t n) {
@@ -88,68 +78,144 @@ void append_number(TextOut &out, double d) {
   out.advance(static_cast<std::size_t>(put_number(w, d) - w));
 }
 
-void append_json_string(TextOut &out, std::string_view utf8) {
+namespace {
+
+// The JSON writers below go through a Cursor, reserving room for a whole token (a
+// number, or a string at its longest escaped size) at once.
+
+// True when one of the eight bytes of `word` is a control byte, '"' or '\\' (the
+// bytes JSON escapes), by the usual has-zero-byte and has-less-than bit tricks.
+constexpr bool needs_escape(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const std::uint64_t quote = word ^ (kOnes * '"'), backslash = word ^ (kOnes * '\\');
+  const std::uint64_t zero_or_control = (quote - kOnes) | (backslash - kOnes) | (word - kOnes * 0x20);
+  return (zero_or_control & ~word & kHigh) != 0;
+}
+
+char *put_json_string(Cursor &c, std::string_view utf8) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out.put('"');
-  std::size_t run = 0; // start of the pending run of bytes that need no escape
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const char esc = kEscape.c[static_cast<unsigned char>(utf8[i])];
-    if (esc == 0) continue;
-    out.put(utf8.substr(run, i - run));
-    run = i + 1;
+  const std::size_t n = utf8.size();
+  char *w = c.room(2 + 6 * n); // every byte escaped as \u00xx at most
+  *w++ = '"';
+  const char *p = utf8.data();
+  const char *const end = p + n;
+  while (p < end) {
+    // Eight bytes at a time while none of them needs an escape (most texts), then
+    // byte by byte up to the next escape.
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      if (needs_escape(word)) break;
+      std::memcpy(w, &word, 8);
+      w += 8;
+      p += 8;
+    }
+    while (p < end && kEscape.c[static_cast<unsigned char>(*p)] == 0)
+      *w++ = *p++;
+    if (p == end) break;
+    const auto ch = static_cast<unsigned char>(*p++);
+    const char esc = kEscape.c[ch];
+    *w++ = '\\';
     if (esc == 'u') {
-      const auto c = static_cast<unsigned char>(utf8[i]);
-      const char u[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
-      out.put(std::string_view(u, 6));
+      const char u[5] = {'u', '0', '0', kHex[ch >> 4], kHex[ch & 0xf]};
+      std::memcpy(w, u, 5);
+      w += 5;
     } else {
-      out.put('\\');
-      out.put(esc);
+      *w++ = esc;
     }
   }
-  out.put(utf8.substr(run));
-  out.put('"');
+  *w++ = '"';
+  return w;
+}
+
+char *put_json_number(char *w, double d) {
+  return std::isfinite(d) ? put_number(w, d) : put_bytes(w, "null");
+}
+
+void put_json_members(Cursor &c, const std::vector<std::pair<std::string, amf::Value>> &m,
+                      bool &first);
+
+void put_json_value(Cursor &c, const amf::Value &v) {
+  switch (v.v.index()) {
+  case 0: // undefined
+  case 1: // null
+    c.put("null");
+    return;
+  case 2:
+    c.put(*std::get_if<bool>(&v.v) ? std::string_view("true") : std::string_view("false"));
+    return;
+  case 3: {
+    char *w = c.room(16);
+    c.set(std::to_chars(w, w + 16, *std::get_if<std::int32_t>(&v.v)).ptr);
+    return;
+  }
+  case 4:
+    c.set(put_json_number(c.room(kMaxNumberText), *std::get_if<double>(&v.v)));
+    return;
+  case 5:
+    c.set(put_json_string(c, *std::get_if<std::string>(&v.v)));
+    return;
+  case 6:
+    c.set(put_json_number(c.room(kMaxNumberText), std::get_if<amf::Date>(&v.v)->ms));
+    return;
+  case 7: {
+    const auto &dense = std::get_if<amf::Array>(&v.v)->dense;
+    c.put('[');
+    for (std::size_t i = 0; i < dense.size(); ++i) {
+      if (i) c.put(',');
+      put_json_value(c, dense[i]);
+    }
+    c.put(']');
+    return;
+  }
+  case 8: {
+    const auto &o = *std::get_if<amf::Object>(&v.v);
+    c.put('{');
+    bool first = true;
+    put_json_members(c, o.sealed, first);
+    put_json_members(c, o.dynamic_members, first);
+    c.put('}');
+    return;
+  }
+  case 9: {
+    const auto &bytes = std::get_if<amf::ByteArray>(&v.v)->bytes;
+    char *w = c.room(2 + 4 * bytes.size()); // "255," per byte at most
+    *w++ = '[';
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (i) *w++ = ',';
+      w = std::to_chars(w, w + 3, static_cast<unsigned>(bytes[i])).ptr;
+    }
+    *w++ = ']';
+    c.set(w);
+    return;
+  }
+  }
+  static_assert(std::variant_size_v<amf::Value::Storage> == 10, "a kind without a JSON form");
+}
+
+void put_json_members(Cursor &c, const std::vector<std::pair<std::string, amf::Value>> &m,
+                      bool &first) {
+  for (const auto &[name, value] : m) {
+    if (!first) c.put(',');
+    first = false;
+    c.set(put_json_string(c, name));
+    c.put(':');
+    put_json_value(c, value);
+  }
+}
+
+} // namespace
+
+void append_json_string(TextOut &out, std::string_view utf8) {
+  Cursor c(out);
+  c.set(put_json_string(c, utf8));
+  c.done();
 }
 
 void append_json_value(TextOut &out, const amf::Value &v) {
-  std::visit(
-      [&out](const auto &x) {
-        using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, amf::Undefined> || std::is_same_v<T, amf::Null>) {
-          out.put("null");
-        } else if constexpr (std::is_same_v<T, bool>) {
-          out.put(x ? "true" : "false");
-        } else if constexpr (std::is_same_v<T, std::int32_t>) {
-          append_integer(out, x);
-        } else if constexpr (std::is_same_v<T, double>) {
-          append_json_number(out, x);
-        } else if constexpr (std::is_same_v<T, std::string>) {
-          append_json_string(out, x);
-        } else if constexpr (std::is_same_v<T, amf::Date>) {
-          append_json_number(out, x.ms);
-        } else if constexpr (std::is_same_v<T, amf::Array>) {
-          out.put('[');
-          for (std::size_t i = 0; i < x.dense.size(); ++i) {
-            if (i) out.put(',');
-            append_json_value(out, x.dense[i]);
-          }
-          out.put(']');
-        } else if constexpr (std::is_same_v<T, amf::Object>) {
-          out.put('{');
-          bool first = true;
-          append_members(out, x.sealed, first);
-          append_members(out, x.dynamic_members, first);
-          out.put('}');
-        } else {
-          static_assert(std::is_same_v<T, amf::ByteArray>);
-          out.put('[');
-          for (std::size_t i = 0; i < x.bytes.size(); ++i) {
-            if (i) out.put(',');
-            append_integer(out, static_cast<unsigned>(x.bytes[i]));
-          }
-          out.put(']');
-        }
-      },
-      v.v);
+  Cursor c(out);
+  put_json_value(c, v);
+  c.done();
 }
 
 void append_value_text(TextOut &out, const amf::Value &v) {

@@ -67,6 +67,59 @@ TEST(StripQaText, RuleTable) {
     EXPECT_EQ(strip_qa_text(in), out) << in;
 }
 
+// Byte-by-byte statements of the two rules, to hold the word-at-a-time code to.
+std::string reference_json_string(std::string_view in) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char ch : in) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20) {
+      const char *named = c == '\b' ? "b" : c == '\f' ? "f" : c == '\n' ? "n" : c == '\r' ? "r"
+                          : c == '\t' ? "t" : nullptr;
+      out += named ? "\\"s + named : "\\u00"s + kHex[c >> 4] + kHex[c & 0xf];
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+std::string reference_strip(std::string_view in) {
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '\\' && i + 1 < in.size() && (in[i + 1] == 'n' || in[i + 1] == 'r')) {
+      ++i;
+      continue;
+    }
+    if (std::string_view(" \t\n\r\f\"'[]{}:/?-").find(in[i]) == std::string_view::npos)
+      out += in[i];
+  }
+  return out;
+}
+
+// The fast paths take eight bytes at a time: put each special byte, and each
+// backslash pair, at every offset of texts around those word sizes.
+TEST(TextRules, SpecialBytesAtEveryOffset) {
+  const std::vector<std::string> specials = {"\"", "\\",  "\x01", "\x1f", "\n",   " ",
+                                             "-",  "\\n", "\\r",  "\\t",  "\xc3\xa9", "\x7f"};
+  for (const auto &special : specials)
+    for (std::size_t len = 0; len <= 26; ++len)
+      for (std::size_t at = 0; at <= len; ++at) {
+        std::string text(len, 'a');
+        for (std::size_t i = 0; i < len; ++i)
+          text[i] = static_cast<char>('a' + i % 26);
+        text.insert(at, special);
+        EXPECT_EQ(json_string(text), reference_json_string(text)) << text;
+        EXPECT_EQ(strip_qa_text(text), reference_strip(text)) << text;
+        // The signed text is stripped in place, after its JSON.
+        const std::string json = json_string(text);
+        EXPECT_EQ(strip_qa_text(json), reference_strip(json)) << json;
+      }
+}
+
 // A 32-answer questionnaire, as the app uploads it.
 struct Questionnaire {
   std::vector<double> answers;
