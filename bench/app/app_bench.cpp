@@ -2,7 +2,9 @@
 //  - the re-show after a rotation (update_current_view) for every view, and for the
 //    heaviest one the whole way from the resize to the rendered frame;
 //  - start-up to the first frame of the login view with every layout loaded, from process
-//    start and from just before the layouts load, in fresh processes.
+//    start and from just before the layouts load, in fresh processes;
+//  - the loading of the layouts split into its two halves, in fresh processes: loading the
+//    types (compiled units, imports) and creating every object of the root layout.
 // Run: build/<dir>/bench/app/cvn_bench_app [--runs N]
 #include "app/app_window.h"
 #include "app/driver/test_driver.h"
@@ -17,12 +19,15 @@
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -246,6 +251,49 @@ void bench_startup(const char *self, int runs) {
   print_row("  start-up routine's end to the first frame", stats_of(first_frame));
 }
 
+// The child: the root layout's types loaded, then its objects created, each timed alone.
+int layouts_child(int argc, char **argv) {
+  QGuiApplication app(argc, argv);
+  cvn::load_bundled_fonts();
+  QQmlEngine engine;
+  const qint64 t0 = monotonic_ns();
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/app/qml/AppRoot.qml")));
+  const qint64 t_loaded = monotonic_ns();
+  if (!component.isReady()) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    return 1;
+  }
+  std::unique_ptr<QObject> root(component.create());
+  const qint64 t_created = monotonic_ns();
+  if (!root) return 2;
+  const qsizetype objects = root->findChildren<QObject *>().size() + 1;
+  std::printf("%lld %lld %lld\n", (long long)(t_loaded - t0), (long long)(t_created - t_loaded),
+              (long long)objects);
+  return 0;
+}
+
+void bench_layouts(const char *self, int runs) {
+  std::vector<double> loading, creating;
+  long long objects = 0;
+  for (int i = 0; i < runs; ++i) {
+    QProcess child;
+    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--layouts-child")});
+    long long load_ns = 0, create_ns = 0;
+    if (!child.waitForFinished(10000) || child.exitCode() != 0 ||
+        std::sscanf(child.readAllStandardOutput().constData(), "%lld %lld %lld", &load_ns,
+                    &create_ns, &objects) != 3) {
+      std::printf("layouts run failed: %s\n", child.readAllStandardError().constData());
+      return;
+    }
+    loading.push_back(ms(load_ns));
+    creating.push_back(ms(create_ns));
+  }
+  std::printf("The root layout alone (%lld QObjects in its tree), %d fresh processes:\n", objects,
+              runs);
+  print_row("loading its types (compiled units, imports)", stats_of(loading));
+  print_row("creating every object", stats_of(creating));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -255,6 +303,7 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
   if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0)
     return startup_child(argc, argv, std::atoll(argv[2]));
+  if (argc == 2 && std::strcmp(argv[1], "--layouts-child") == 0) return layouts_child(argc, argv);
   int runs = 40;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(3, std::atoi(argv[i + 1]));
@@ -264,5 +313,6 @@ int main(int argc, char **argv) {
     bench_reshow(runs);
   }
   bench_startup(argv[0], std::max(5, runs / 4));
+  bench_layouts(argv[0], std::max(5, runs / 4));
   return 0;
 }
