@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSslCertificate>
@@ -23,13 +24,25 @@ AppWindow::~AppWindow() {
 }
 
 bool AppWindow::load(QString *error) {
+  // The root makes each of its instances in a creation of its own once it is complete;
+  // what goes wrong there reaches the engine's warnings rather than the view's errors.
+  QStringList warnings;
+  const QMetaObject::Connection collect = QObject::connect(
+      view_->engine(), &QQmlEngine::warnings, [&warnings](const QList<QQmlError> &list) {
+        for (const QQmlError &e : list) warnings << e.toString();
+      });
   view_->setSource(QUrl(QStringLiteral("qrc:/app/qml/AppRoot.qml")));
+  QObject::disconnect(collect);
+  QStringList problems;
   if (view_->status() != QQuickView::Ready || !view_->rootObject()) {
-    if (error) {
-      QStringList lines;
-      for (const QQmlError &e : view_->errors()) lines << e.toString();
-      *error = lines.join('\n');
-    }
+    for (const QQmlError &e : view_->errors()) problems << e.toString();
+  } else if (view_->rootObject()->property("failedInstances").toInt() > 0) {
+    problems << QStringLiteral("%1 layout instances could not be made")
+                    .arg(view_->rootObject()->property("failedInstances").toInt())
+             << warnings;
+  }
+  if (!problems.isEmpty()) {
+    if (error) *error = problems.join('\n');
     return false;
   }
   root_ = std::make_unique<app_root>(settings_, platform_, *view_, *view_->rootObject());
