@@ -5,7 +5,10 @@
 //    start and from just before the layouts load, in fresh processes;
 //  - the loading of the layouts split into its two halves, in fresh processes: loading the
 //    types (compiled units, imports) and creating every object of the root layout.
-// Run: build/<dir>/bench/app/cvn_bench_app [--runs N]
+// Run: build/<dir>/bench/app/cvn_bench_app [--runs N] [--startup-only]
+//      build/<dir>/bench/app/cvn_bench_app --census   (the root's objects counted by type)
+// (--startup-only leaves out the re-show figures: the fresh-process start-up and layout runs
+// alone, for comparing changes to the layouts.)
 #include "app/app_window.h"
 #include "app/driver/test_driver.h"
 #include "app/global.h"
@@ -17,10 +20,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickView>
 #include <algorithm>
@@ -28,6 +33,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -272,6 +278,104 @@ int layouts_child(int argc, char **argv) {
   return 0;
 }
 
+// The root layout's tree by type, most frequent first: where the objects of the creation are.
+int census(int argc, char **argv) {
+  QGuiApplication app(argc, argv);
+  cvn::load_bundled_fonts();
+  QQmlEngine engine;
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/app/qml/AppRoot.qml")));
+  std::unique_ptr<QObject> root(component.create());
+  if (!root) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    return 1;
+  }
+  QHash<QByteArray, int> by_type;
+  for (QObject *o : root->findChildren<QObject *>()) {
+    QByteArray name = o->metaObject()->className();
+    // "CvnText_QMLTYPE_12" and the like: one row per QML type, whatever its cache number.
+    if (const qsizetype cut = name.indexOf("_QML"); cut > 0) name.truncate(cut);
+    ++by_type[name];
+  }
+  std::vector<std::pair<int, QByteArray>> rows;
+  for (auto it = by_type.cbegin(); it != by_type.cend(); ++it)
+    rows.emplace_back(it.value(), it.key());
+  std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+  for (const auto &[count, name] : rows)
+    std::printf("%7d  %s\n", count, name.constData());
+
+  // Each instance made again on its own (after the first round, so its types are warm):
+  // the median of a few creations, heaviest first.
+  QQmlListReference instances(root.get(), "instances");
+  std::vector<std::tuple<double, qsizetype, QString>> made;
+  for (qsizetype i = 0; i < instances.count(); ++i) {
+    auto *c = qobject_cast<QQmlComponent *>(instances.at(i));
+    if (!c) continue;
+    std::vector<double> times;
+    qsizetype objects = 0;
+    QString name;
+    for (int run = 0; run < 5; ++run) {
+      const qint64 t0 = monotonic_ns();
+      std::unique_ptr<QObject> o(c->create());
+      times.push_back(ms(monotonic_ns() - t0));
+      if (!o) break;
+      objects = o->findChildren<QObject *>().size() + 1;
+      name = o->objectName();
+    }
+    made.emplace_back(stats_of(times).median, objects, name);
+  }
+  std::sort(made.begin(), made.end(), [](const auto &a, const auto &b) {
+    return std::get<0>(a) > std::get<0>(b);
+  });
+  double total = 0;
+  for (const auto &[t, objects, name] : made) {
+    total += t;
+    std::printf("  %8.3f ms %6lld objects  %s\n", t, (long long)objects, qPrintable(name));
+  }
+  std::printf("  %8.3f ms in all, made again one by one\n", total);
+
+  // The shared components, 200 of each made in one creation: the cost of one instance.
+  const char *shared[] = {"CvnText { text: \"Two words\" }", "Text { text: \"Two words\" }",
+                          "Rectangle { border.width: 2 }", "Icon { name: \"tick\" }",
+                          "CvnButton { text: \"Go\" }", "CvnTextField { }", "RuleRow { text: \"Rule\" }",
+                          "InlineNote { text: \"Note\" }", "StatusMark { }", "MenuItem { text: \"Item\" }",
+                          "Checkbox { text: \"Box\" }", "SelectionList { }", "Card { }", "CvnLink { text: \"Link\" }",
+                          "CloseButton { }", "ChoiceButton { text: \"Yes\" }", "CvnScrollPane { }",
+                          "BulletList { items: [\"One\", \"Two\"] }", "ErrorMark { }",
+ "Rectangle { color: Theme.ink }", "Rectangle { color: \"#1B1F24\" }",
+ "Text { text: \"Two words\"; font.family: \"Roboto\"; font.pixelSize: 30; wrapMode: Text.WordWrap; textFormat: Text.PlainText; lineHeight: 1.2 }",
+ "Text { text: \"Two words\"; font.family: Theme.font; font.pixelSize: Theme.bodySize; wrapMode: Text.WordWrap; textFormat: Text.PlainText; lineHeight: 1.2 }",
+ "Text { text: \"Two words\"; font { family: \"Roboto\"; pixelSize: 30 } }",
+ "Text { text: \"Two words\"; font: Qt.font({family: \"Roboto\", pixelSize: 30}) }",
+ "Item { Accessible.role: Accessible.Button; Accessible.name: \"x\" }",
+ "Item { activeFocusOnTab: true }",
+ "Item { Rectangle { visible: parent.activeFocus } }",
+ "Item { property int a: 1; property string b: \"x\"; property bool c: false; property var d: [] }",
+ "Row { Item {} }", "Item { Item { anchors.centerIn: parent } }"
+};
+  std::printf("One instance of each shared component (200 made at once):\n");
+  for (const char *item : shared) {
+    QByteArray qml = "import QtQuick\nimport \"../../shell/qml\"\n"
+                     "import \"../../shell/qml/Theme.js\" as Theme\nItem {\n";
+    for (int i = 0; i < 200; ++i)
+      qml += QByteArray("  ") + item + "\n";
+    qml += "}\n";
+    QQmlComponent c(&engine);
+    c.setData(qml, QUrl(QStringLiteral("qrc:/app/qml/SharedBench.qml")));
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) {
+      const qint64 t0 = monotonic_ns();
+      std::unique_ptr<QObject> o(c.create());
+      times.push_back(ms(monotonic_ns() - t0) * 1000 / 200);
+      if (!o) {
+        std::printf("    %s: %s\n", item, qPrintable(c.errorString()));
+        break;
+      }
+    }
+    std::printf("  %8.1f us  %s\n", stats_of(times).median, item);
+  }
+  return 0;
+}
+
 void bench_layouts(const char *self, int runs) {
   std::vector<double> loading, creating;
   long long objects = 0;
@@ -304,10 +408,15 @@ int main(int argc, char **argv) {
   if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0)
     return startup_child(argc, argv, std::atoll(argv[2]));
   if (argc == 2 && std::strcmp(argv[1], "--layouts-child") == 0) return layouts_child(argc, argv);
+  if (argc == 2 && std::strcmp(argv[1], "--census") == 0) return census(argc, argv);
   int runs = 40;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(3, std::atoi(argv[i + 1]));
-  {
+  bool startup_only = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+      runs = std::max(3, std::atoi(argv[i + 1]));
+    if (std::strcmp(argv[i], "--startup-only") == 0) startup_only = true;
+  }
+  if (!startup_only) {
     QGuiApplication app(argc, argv);
     cvn::load_bundled_fonts();
     bench_reshow(runs);

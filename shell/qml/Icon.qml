@@ -1,5 +1,9 @@
 // A small icon drawn from rounded bars, so the app needs no image files. Shapes with a
 // filled disc ("alert", "info", "done") draw their glyph in `glyphColor` on it.
+//
+// There are hundreds of icons on the layouts, so the parts are fixed (a disc or ring and
+// three bars) and draw() sets their geometry once when the icon is complete and again
+// when the name, size, weight or a colour changes: no bindings and no delegates per part.
 import QtQuick
 import "Theme.js" as Theme
 
@@ -12,9 +16,6 @@ Item {
     property real weight: Math.max(3, size / 8)
     width: size
     height: size
-
-    readonly property bool disc: name === "alert" || name === "info" || name === "done"
-    readonly property bool ring: name === "circle"
 
     // Each segment: [x1, y1, x2, y2] as fractions of the side.
     function segments(n) {
@@ -34,46 +35,87 @@ Item {
         }
     }
 
-    Rectangle {
-        visible: icon.disc || icon.ring
-        anchors.fill: parent
-        radius: width / 2
-        color: icon.disc ? icon.color : "transparent"
-        border.width: icon.ring ? icon.weight * 0.75 : 0
-        border.color: icon.color
-    }
-    // The dot of "!" and "i".
-    Rectangle {
-        visible: icon.name === "alert" || icon.name === "info"
-        width: icon.weight * 1.1
-        height: width
-        radius: width / 2
-        color: icon.glyphColor
-        x: (icon.size - width) / 2
-        y: icon.size * (icon.name === "alert" ? 0.72 : 0.28) - height / 2
-    }
-    Repeater {
-        model: icon.segments(icon.name)
-        Rectangle {
-            readonly property real x1: modelData[0] * icon.size
-            readonly property real y1: modelData[1] * icon.size
-            readonly property real dx: (modelData[2] - modelData[0]) * icon.size
-            readonly property real dy: (modelData[3] - modelData[1]) * icon.size
-            readonly property real w: (icon.disc ? 0.85 : 1) * icon.weight
-            // A bar from (x1, y1) to (x2, y2) with round ends that overlap at the joints.
-            x: x1 - w / 2
-            y: y1 - w / 2
-            width: Math.sqrt(dx * dx + dy * dy) + w
-            height: w
-            radius: w / 2
-            transformOrigin: Item.TopLeft
-            transform: Rotation {
-                origin.x: w / 2
-                origin.y: w / 2
-                angle: Math.atan2(dy, dx) * 180 / Math.PI
-            }
-            color: icon.disc ? icon.glyphColor : icon.color
-            antialiasing: true
+    property bool complete_: false
+    function draw() {
+        if (!complete_)
+            return
+        const n = name
+        const s = size
+        const disc = n === "alert" || n === "info" || n === "done"
+        const ring = n === "circle"
+        face.visible = disc || ring
+        if (disc || ring) {
+            face.width = s
+            face.height = s
+            face.radius = s / 2
+            face.color = disc ? icon.color : "transparent"
+            face.border.width = ring ? weight * 0.75 : 0
+            face.border.color = icon.color
         }
+        const bars = [bar0, bar1, bar2]
+        const turns = [turn0, turn1, turn2]
+        let used = 0
+        if (n === "alert" || n === "info") {
+            // The dot of "!" and "i", under the glyph's bar.
+            const d = weight * 1.1
+            bar0.x = (s - d) / 2
+            bar0.y = s * (n === "alert" ? 0.72 : 0.28) - d / 2
+            bar0.width = d
+            bar0.height = d
+            bar0.radius = d / 2
+            bar0.color = glyphColor
+            turn0.angle = 0
+            turn0.origin.x = 0
+            turn0.origin.y = 0
+            bar0.visible = true
+            used = 1
+        }
+        const list = segments(n)
+        const w = (disc ? 0.85 : 1) * weight
+        for (let i = 0; i < list.length; ++i, ++used) {
+            // A bar from (x1, y1) to (x2, y2) with round ends that overlap at the joints.
+            const seg = list[i]
+            const bar = bars[used]
+            const dx = (seg[2] - seg[0]) * s
+            const dy = (seg[3] - seg[1]) * s
+            bar.x = seg[0] * s - w / 2
+            bar.y = seg[1] * s - w / 2
+            bar.width = Math.sqrt(dx * dx + dy * dy) + w
+            bar.height = w
+            bar.radius = w / 2
+            bar.color = disc ? glyphColor : icon.color
+            turns[used].origin.x = w / 2
+            turns[used].origin.y = w / 2
+            turns[used].angle = Math.atan2(dy, dx) * 180 / Math.PI
+            bar.visible = true
+        }
+        for (; used < 3; ++used)
+            bars[used].visible = false
+    }
+    Component.onCompleted: { complete_ = true; draw() }
+    onNameChanged: draw()
+    onSizeChanged: draw()
+    onWeightChanged: draw()
+    onColorChanged: draw()
+    onGlyphColorChanged: draw()
+
+    Rectangle { id: face; visible: false }
+    Rectangle {
+        id: bar0
+        visible: false
+        antialiasing: true
+        transform: Rotation { id: turn0 }
+    }
+    Rectangle {
+        id: bar1
+        visible: false
+        antialiasing: true
+        transform: Rotation { id: turn1 }
+    }
+    Rectangle {
+        id: bar2
+        visible: false
+        antialiasing: true
+        transform: Rotation { id: turn2 }
     }
 }
