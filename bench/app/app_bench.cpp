@@ -6,7 +6,9 @@
 //  - the loading of the layouts split into its two halves, in fresh processes: loading the
 //    types (compiled units, imports) and creating every object of the root layout.
 // Run: build/<dir>/bench/app/cvn_bench_app [--runs N] [--startup-only]
-//      build/<dir>/bench/app/cvn_bench_app --census   (the root's objects counted by type)
+//      build/<dir>/bench/app/cvn_bench_app --census ['Item { ... }' ...]
+//        (the root's objects counted by type, each instance's cost and each shared
+//        component's; given QML objects, the cost of one of each of those alone)
 // (--startup-only leaves out the re-show figures: the fresh-process start-up and layout runs
 // alone, for comparing changes to the layouts.)
 #include "app/app_window.h"
@@ -278,6 +280,30 @@ int layouts_child(int argc, char **argv) {
   return 0;
 }
 
+// One QML object (a shared component with its properties) made 200 times, each in a
+// creation of its own as the root makes its instances: the cost of one, the fastest of 15
+// rounds (the machine may be shared). The cost of creating a bare Item is included.
+void print_shared_cost(QQmlEngine &engine, const char *item) {
+  const QByteArray qml = QByteArray("import QtQuick\nimport \"../../shell/qml\"\n"
+                                    "import \"../../shell/qml/Theme.js\" as Theme\n") +
+                         item + "\n";
+  QQmlComponent c(&engine);
+  c.setData(qml, QUrl(QStringLiteral("qrc:/app/qml/SharedBench.qml")));
+  std::vector<double> times;
+  for (int run = 0; run < 15; ++run) {
+    std::vector<std::unique_ptr<QObject>> made;
+    const qint64 t0 = monotonic_ns();
+    for (int i = 0; i < 200; ++i)
+      made.emplace_back(c.create());
+    times.push_back(ms(monotonic_ns() - t0) * 1000 / 200);
+    if (!made.front()) {
+      std::printf("    %s: %s\n", item, qPrintable(c.errorString()));
+      return;
+    }
+  }
+  std::printf("  %8.1f us  %s\n", stats_of(times).min, item);
+}
+
 // The root layout's tree by type, most frequent first: where the objects of the creation are.
 int census(int argc, char **argv) {
   QGuiApplication app(argc, argv);
@@ -288,6 +314,11 @@ int census(int argc, char **argv) {
   if (!root) {
     std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
     return 1;
+  }
+  if (argc > 2) {
+    for (int i = 2; i < argc; ++i)
+      print_shared_cost(engine, argv[i]);
+    return 0;
   }
   QHash<QByteArray, int> by_type;
   for (QObject *o : root->findChildren<QObject *>()) {
@@ -352,27 +383,9 @@ int census(int argc, char **argv) {
  "Item { property int a: 1; property string b: \"x\"; property bool c: false; property var d: [] }",
  "Row { Item {} }", "Item { Item { anchors.centerIn: parent } }"
 };
-  std::printf("One instance of each shared component (200 made at once):\n");
-  for (const char *item : shared) {
-    QByteArray qml = "import QtQuick\nimport \"../../shell/qml\"\n"
-                     "import \"../../shell/qml/Theme.js\" as Theme\nItem {\n";
-    for (int i = 0; i < 200; ++i)
-      qml += QByteArray("  ") + item + "\n";
-    qml += "}\n";
-    QQmlComponent c(&engine);
-    c.setData(qml, QUrl(QStringLiteral("qrc:/app/qml/SharedBench.qml")));
-    std::vector<double> times;
-    for (int run = 0; run < 5; ++run) {
-      const qint64 t0 = monotonic_ns();
-      std::unique_ptr<QObject> o(c.create());
-      times.push_back(ms(monotonic_ns() - t0) * 1000 / 200);
-      if (!o) {
-        std::printf("    %s: %s\n", item, qPrintable(c.errorString()));
-        break;
-      }
-    }
-    std::printf("  %8.1f us  %s\n", stats_of(times).median, item);
-  }
+  std::printf("One instance of each shared component (each made alone, fastest of 15 rounds of 200):\n");
+  for (const char *item : shared)
+    print_shared_cost(engine, item);
   return 0;
 }
 
@@ -408,7 +421,7 @@ int main(int argc, char **argv) {
   if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0)
     return startup_child(argc, argv, std::atoll(argv[2]));
   if (argc == 2 && std::strcmp(argv[1], "--layouts-child") == 0) return layouts_child(argc, argv);
-  if (argc == 2 && std::strcmp(argv[1], "--census") == 0) return census(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "--census") == 0) return census(argc, argv);
   int runs = 40;
   bool startup_only = false;
   for (int i = 1; i < argc; ++i) {

@@ -22,8 +22,10 @@ Rectangle {
     readonly property string shownIcon: icon !== "" ? icon : (style === "chosen" ? "tick" : "")
 
     width: 400
-    height: Theme.targetHeight
-    radius: Theme.radius
+    // Constants are written out rather than bound to Theme.js: every binding costs at
+    // creation, and there are a couple of hundred buttons (Theme: targetHeight, radius).
+    height: 88
+    radius: 14
     color: filled ? Theme.brand : style === "quiet" ? "transparent" : Theme.paper
     // A filled look draws no border: its fill is its edge.
     border.width: style === "quiet" || filled ? 0 : style === "plain" ? Theme.borderWidth : 3
@@ -37,25 +39,29 @@ Rectangle {
     Accessible.checked: style === "chosen"
 
     Rectangle {
-        // The keyboard focus ring, just outside the button.
+        // The keyboard focus ring, just outside the button (Theme: focusWidth, accentText).
         visible: button.activeFocus
         anchors.fill: parent
         anchors.margins: -8
         radius: button.radius + 6
         color: "transparent"
-        border.width: Theme.focusWidth
-        border.color: Theme.accentText
+        border.width: 4
+        border.color: "#B35C00"
     }
     Row {
         anchors.centerIn: parent
         spacing: 14
-        Icon {
-            visible: button.shownIcon !== ""
+        Loader {
+            // Made only for a look that shows an icon: most buttons have none.
+            active: button.shownIcon !== ""
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
-            name: button.shownIcon
-            size: 40
-            color: label.color
-            glyphColor: button.filled ? Theme.brand : Theme.paper
+            sourceComponent: Icon {
+                name: button.shownIcon
+                size: 40
+                color: label.color
+                glyphColor: button.filled ? Theme.brand : Theme.paper
+            }
         }
         Text {
             id: label
@@ -68,8 +74,9 @@ Rectangle {
             color: button.filled ? Theme.paper
                  : button.style === "plain" ? Theme.ink
                  : button.style === "danger" ? Theme.error : Theme.brand
-            font.family: Theme.font
-            font.pixelSize: Theme.bodySize
+            // Theme: font, bodySize.
+            font.family: "Roboto"
+            font.pixelSize: 30
             font.weight: Font.Medium
             font.underline: button.style === "quiet"
             wrapMode: Text.WordWrap

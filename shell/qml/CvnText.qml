@@ -1,23 +1,26 @@
 // Text in the app's one face. `kind` picks a step of the type scale; plain text unless the
 // layout (or a controller's set_html) asks for the simple HTML subset (Text.StyledText).
+//
+// The values are Theme.js's, written out: there are several hundred of these on the
+// layouts, and a binding to a Theme constant costs at creation where a literal does not
+// (ink #1B1F24, inkSecondary #4A5561, brand #0B4F8A, font, the type scale).
 import QtQuick
-import "Theme.js" as Theme
 
 Text {
     // "body", "title", "heading", "label", "note", "fine" or "secondary"
     property string kind: "body"
-    color: kind === "secondary" || kind === "fine" ? Theme.inkSecondary : Theme.ink
-    font.family: Theme.font
-    font.pixelSize: kind === "title" ? Theme.titleSize
-                  : kind === "heading" ? Theme.headingSize
-                  : kind === "label" ? Theme.labelSize
-                  : kind === "note" ? Theme.noteSize
-                  : kind === "fine" ? Theme.fineSize
-                  : Theme.bodySize
+    color: kind === "secondary" || kind === "fine" ? "#4A5561" : "#1B1F24"
+    font.family: "Roboto"
+    font.pixelSize: kind === "body" || kind === "secondary" ? 30
+                  : kind === "title" ? 44
+                  : kind === "heading" ? 36
+                  : kind === "label" || kind === "note" ? 27
+                  : kind === "fine" ? 23
+                  : 30
     font.weight: kind === "title" || kind === "heading" || kind === "label" ? Font.Medium
                                                                            : Font.Normal
     lineHeight: kind === "title" || kind === "heading" ? 1.1 : 1.2
     wrapMode: Text.WordWrap
     textFormat: Text.PlainText
-    linkColor: Theme.brand
+    linkColor: "#0B4F8A"
 }
