@@ -32,12 +32,15 @@ Item {
         color: box.checked ? Theme.brand : Theme.paper
         border.width: box.checked ? 0 : 3
         border.color: box.invalid ? Theme.error : Theme.borderStrong
-        Icon {
+        Loader {
+            // The tick is made while the box is checked.
+            active: box.checked
             anchors.centerIn: parent
-            visible: box.checked
-            name: "tick"
-            size: 44
-            color: Theme.paper
+            sourceComponent: Icon {
+                name: "tick"
+                size: 44
+                color: Theme.paper
+            }
         }
     }
     Rectangle {
@@ -47,8 +50,9 @@ Item {
         anchors.margins: -8
         radius: square.radius + 6
         color: "transparent"
-        border.width: Theme.focusWidth
-        border.color: Theme.accentText
+        // Theme: focusWidth, accentText.
+        border.width: 4
+        border.color: "#B35C00"
     }
     CvnText {
         id: label

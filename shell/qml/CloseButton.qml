@@ -4,10 +4,11 @@ import "Theme.js" as Theme
 
 Item {
     id: button
-    property color color: Theme.ink
+    // Theme: ink, targetHeight (written out: a binding to a Theme constant costs).
+    property color color: "#1B1F24"
     property string accessibleName: "Close"
-    width: Theme.targetHeight
-    height: Theme.targetHeight
+    width: 88
+    height: 88
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
@@ -18,8 +19,8 @@ Item {
         anchors.fill: parent
         radius: width / 2
         color: "transparent"
-        border.width: Theme.focusWidth
-        border.color: Theme.accentText
+        border.width: 4
+        border.color: "#B35C00"
     }
     Icon {
         anchors.centerIn: parent

@@ -5,13 +5,13 @@
 // three bars) and draw() sets their geometry once when the icon is complete and again
 // when the name, size, weight or a colour changes: no bindings and no delegates per part.
 import QtQuick
-import "Theme.js" as Theme
 
 Item {
     id: icon
     property string name: "tick"
-    property color color: Theme.ink
-    property color glyphColor: Theme.paper
+    // Theme's ink and paper, written out (a binding to each would cost on every icon).
+    property color color: "#1B1F24"
+    property color glyphColor: "#FFFFFF"
     property real size: 48
     property real weight: Math.max(3, size / 8)
     width: size
@@ -53,7 +53,8 @@ Item {
             face.border.color = icon.color
         }
         const bars = [bar0, bar1, bar2]
-        const turns = [turn0, turn1, turn2]
+        // Only "menu" uses the third bar, and lays it flat: it needs no turn.
+        const turns = [turn0, turn1, null]
         let used = 0
         if (n === "alert" || n === "info") {
             // The dot of "!" and "i", under the glyph's bar.
@@ -84,9 +85,12 @@ Item {
             bar.height = w
             bar.radius = w / 2
             bar.color = disc ? glyphColor : icon.color
-            turns[used].origin.x = w / 2
-            turns[used].origin.y = w / 2
-            turns[used].angle = Math.atan2(dy, dx) * 180 / Math.PI
+            const turn = turns[used]
+            if (turn) {
+                turn.origin.x = w / 2
+                turn.origin.y = w / 2
+                turn.angle = Math.atan2(dy, dx) * 180 / Math.PI
+            }
             bar.visible = true
         }
         for (; used < 3; ++used)
@@ -116,6 +120,5 @@ Item {
         id: bar2
         visible: false
         antialiasing: true
-        transform: Rotation { id: turn2 }
     }
 }

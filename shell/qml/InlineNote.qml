@@ -15,20 +15,25 @@ Item {
                                 : kind === "info" ? Theme.brand : Theme.error
     visible: false
     width: 560
-    height: Math.max(icon.height, message.implicitHeight) + 12
+    height: Math.max(34, message.implicitHeight) + 12
     Accessible.role: Accessible.AlertMessage
     Accessible.name: message.text
 
-    Icon {
-        id: icon
-        y: 6 + Math.max(0, (message.lineHeight * message.font.pixelSize - size) / 2)
-        name: note.kind === "success" ? "done" : note.kind === "info" ? "info" : "alert"
-        size: 34
-        color: note.tone
+    Loader {
+        // The icon is made while the note is shown (most notes never are).
+        active: note.visible
+        y: 6 + Math.max(0, (message.lineHeight * message.font.pixelSize - 34) / 2)
+        width: 34
+        height: 34
+        sourceComponent: Icon {
+            name: note.kind === "success" ? "done" : note.kind === "info" ? "info" : "alert"
+            size: 34
+            color: note.tone
+        }
     }
     Text {
         id: message
-        x: icon.width + 14
+        x: 48
         y: 6
         width: note.width - x
         color: note.tone

@@ -1,5 +1,7 @@
 // A menu row: an icon, a label (and an optional second line) and a chevron; the whole row
-// is the target.
+// is the target. The Theme values used on every row are written out (a binding to a Theme
+// constant costs at creation): rowHeight 104, radius 14, focusWidth 4, brand, screen,
+// inkSecondary, font, bodySize 30, labelSize 27.
 import QtQuick
 import "Theme.js" as Theme
 
@@ -11,7 +13,7 @@ Rectangle {
     property bool chevron: true
     property color tone: Theme.ink
     width: 560
-    height: Math.max(Theme.rowHeight, column.implicitHeight + 24)
+    height: Math.max(104, column.implicitHeight + 24)
     color: Theme.paper
     activeFocusOnTab: true
     Accessible.role: Accessible.MenuItem
@@ -24,9 +26,9 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 2
         color: "transparent"
-        radius: Theme.radius
-        border.width: Theme.focusWidth
-        border.color: Theme.brand
+        radius: 14
+        border.width: 4
+        border.color: "#0B4F8A"
     }
     Rectangle {
         // A thin rule between rows.
@@ -34,36 +36,39 @@ Rectangle {
         width: item.width - 64
         height: 2
         anchors.bottom: parent.bottom
-        color: Theme.screen
+        color: "#F4F6F8"
     }
-    Rectangle {
-        id: badge
-        visible: item.icon !== ""
+    Loader {
+        // The badge is made only for a row with an icon.
+        active: item.icon !== ""
         x: 32
         anchors.verticalCenter: parent.verticalCenter
-        width: 56
-        height: 56
-        radius: 14
-        color: Theme.brandTint
-        Icon {
-            anchors.centerIn: parent
-            name: item.icon
-            size: 36
-            color: Theme.brand
-            glyphColor: Theme.brandTint
+        sourceComponent: Rectangle {
+            width: 56
+            height: 56
+            radius: 14
+            color: Theme.brandTint
+            Icon {
+                anchors.centerIn: parent
+                name: item.icon
+                size: 36
+                color: Theme.brand
+                glyphColor: Theme.brandTint
+            }
         }
     }
     Column {
         id: column
-        x: item.icon !== "" ? badge.x + badge.width + 24 : 32
+        // Right of the badge (32 + 56 + 24) when there is one.
+        x: item.icon !== "" ? 112 : 32
         width: item.width - x - (item.chevron ? 80 : 32)
         anchors.verticalCenter: parent.verticalCenter
         Text {
             id: label
             width: parent.width
             color: item.tone
-            font.family: Theme.font
-            font.pixelSize: Theme.bodySize
+            font.family: "Roboto"
+            font.pixelSize: 30
             font.weight: Font.Medium
             wrapMode: Text.WordWrap
         }
@@ -71,9 +76,9 @@ Rectangle {
             id: second
             visible: text !== ""
             width: parent.width
-            color: Theme.inkSecondary
-            font.family: Theme.font
-            font.pixelSize: Theme.labelSize
+            color: "#4A5561"
+            font.family: "Roboto"
+            font.pixelSize: 27
             wrapMode: Text.WordWrap
         }
     }
@@ -83,6 +88,6 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         name: "chevron"
         size: 40
-        color: Theme.inkSecondary
+        color: "#4A5561"
     }
 }

@@ -21,12 +21,13 @@ Item {
     }
     Text {
         id: label
-        x: mark.width + 16
+        x: 52
         width: row.width - x
         anchors.verticalCenter: parent.verticalCenter
         color: row.look === 2 ? Theme.success : Theme.inkSecondary
-        font.family: Theme.font
-        font.pixelSize: Theme.noteSize
+        // Theme: font, noteSize.
+        font.family: "Roboto"
+        font.pixelSize: 27
         font.weight: row.look === 2 ? Font.Medium : Font.Normal
         wrapMode: Text.WordWrap
     }
