@@ -10,7 +10,9 @@ Item {
     // "left", "center" or "right": where the words sit in the target.
     property string align: "left"
     width: label.implicitWidth + 8
-    height: Theme.targetHeight
+    // Theme constants written out (a binding to each costs at creation): targetHeight,
+    // radius, focusWidth, brand, font, bodySize.
+    height: 88
     activeFocusOnTab: true
     Accessible.role: Accessible.Link
     Accessible.name: accessibleName
@@ -20,10 +22,10 @@ Item {
         // The keyboard focus ring.
         visible: link.activeFocus
         anchors.fill: parent
-        radius: Theme.radius
+        radius: 14
         color: "transparent"
-        border.width: Theme.focusWidth
-        border.color: Theme.brand
+        border.width: 4
+        border.color: "#0B4F8A"
     }
     Text {
         id: label
@@ -31,9 +33,9 @@ Item {
         x: link.align === "center" ? (link.width - width) / 2
          : link.align === "right" ? link.width - width - 4 : 4
         width: Math.min(implicitWidth, link.width - 8)
-        color: Theme.brand
-        font.family: Theme.font
-        font.pixelSize: Theme.bodySize
+        color: "#0B4F8A"
+        font.family: "Roboto"
+        font.pixelSize: 30
         font.weight: Font.Medium
         font.underline: true
         elide: Text.ElideRight

@@ -16,15 +16,17 @@ TextInput {
     property bool invalid: false
 
     width: 560
-    height: Theme.targetHeight
+    // Theme constants written out (a binding to each costs at creation): targetHeight,
+    // ink, brand, paper, font, bodySize, radius, inkSecondary.
+    height: 88
     leftPadding: 24
     rightPadding: 24
     verticalAlignment: TextInput.AlignVCenter
-    color: Theme.ink
-    selectionColor: Theme.brand
-    selectedTextColor: Theme.paper
-    font.family: Theme.font
-    font.pixelSize: Theme.bodySize
+    color: "#1B1F24"
+    selectionColor: "#0B4F8A"
+    selectedTextColor: "#FFFFFF"
+    font.family: "Roboto"
+    font.pixelSize: 30
     clip: true
     selectByMouse: true
     activeFocusOnTab: true
@@ -41,8 +43,8 @@ TextInput {
     Rectangle {
         z: -1
         anchors.fill: parent
-        radius: Theme.radius
-        color: Theme.paper
+        radius: 14
+        color: "#FFFFFF"
         border.width: input.activeFocus ? Theme.focusWidth : Theme.borderWidth
         border.color: input.invalid ? Theme.error
                     : input.activeFocus ? Theme.brand : Theme.borderStrong
@@ -63,7 +65,7 @@ TextInput {
         width: input.width - input.leftPadding - input.rightPadding
         anchors.verticalCenter: parent.verticalCenter
         text: input.placeholder
-        color: Theme.inkSecondary
+        color: "#4A5561"
         font: input.font
         elide: Text.ElideRight
     }

@@ -20,9 +20,11 @@ Rectangle {
     property int selected_index: -1
 
     width: 560
-    height: Theme.targetHeight
-    radius: Theme.radius
-    color: Theme.paper
+    // Theme constants written out (a binding to each costs at creation): targetHeight,
+    // radius, paper, inkSecondary, font, bodySize, brand.
+    height: 88
+    radius: 14
+    color: "#FFFFFF"
     border.width: open.activeFocus ? Theme.focusWidth : Theme.borderWidth
     border.color: invalid ? Theme.error : open.activeFocus ? Theme.brand : Theme.borderStrong
 
@@ -42,16 +44,16 @@ Rectangle {
         width: shown.width
         anchors.verticalCenter: parent.verticalCenter
         text: list.placeholder
-        color: Theme.inkSecondary
-        font.family: Theme.font
-        font.pixelSize: Theme.bodySize
+        color: "#4A5561"
+        font.family: "Roboto"
+        font.pixelSize: 30
         elide: Text.ElideRight
     }
     Icon {
         id: chevron
         name: "down"
         size: 40
-        color: Theme.brand
+        color: "#0B4F8A"
         anchors.right: parent.right
         anchors.rightMargin: 24
         anchors.verticalCenter: parent.verticalCenter
