@@ -3,7 +3,8 @@
 //
 // There are hundreds of icons on the layouts, so the parts are fixed (a disc or ring and
 // three bars) and draw() sets their geometry once when the icon is complete and again
-// when the name, size, weight or a colour changes: no bindings and no delegates per part.
+// when the name, size, weight or a colour changes, or when it is shown after being hidden:
+// no bindings and no delegates per part.
 import QtQuick
 
 Item {
@@ -37,7 +38,8 @@ Item {
 
     property bool complete_: false
     function draw() {
-        if (!complete_)
+        // A hidden icon (or one in a hidden panel) is drawn when it is shown.
+        if (!complete_ || !visible)
             return
         const n = name
         const s = size
@@ -102,6 +104,7 @@ Item {
     onWeightChanged: draw()
     onColorChanged: draw()
     onGlyphColorChanged: draw()
+    onVisibleChanged: draw()
 
     Rectangle { id: face; visible: false }
     Rectangle {
