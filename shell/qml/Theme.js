@@ -2,6 +2,10 @@
 // 1 unit is about 0.57 dp on a phone in either orientation).
 .pragma library
 
+// The most used components (CvnText, CvnButton, CvnTextField, SelectionList, Icon, ...)
+// repeat some of these values as literals, which cost nothing at creation; the layout
+// tests hold each repeated value to the one here.
+
 // Ink on paper; contrast on white: ink 16:1, inkSecondary 7.6:1, brand 8.4:1.
 var ink = "#1B1F24"
 var inkSecondary = "#4A5561"

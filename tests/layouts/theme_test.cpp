@@ -1,0 +1,97 @@
+// The most used shared components write the theme's values out as literals, since a
+// binding to a theme constant costs at creation and there are hundreds of them. Each
+// written-out value must still be the theme's: a change of the theme that misses one of
+// them fails here.
+#include <QColor>
+#include <QFile>
+#include <QJSEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Theme.js evaluated as a plain script: its top-level vars become globals.
+QJSValue theme(QJSEngine &js) {
+  QFile file(QStringLiteral(":/shell/qml/Theme.js"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QString source = QString::fromUtf8(file.readAll());
+  source.remove(QRegularExpression(QStringLiteral("^\\.pragma.*$"),
+                                   QRegularExpression::MultilineOption));
+  const QJSValue result = js.evaluate(source);
+  EXPECT_FALSE(result.isError()) << result.toString().toStdString();
+  return js.globalObject();
+}
+
+std::unique_ptr<QObject> make(QQmlEngine &engine, const QString &declaration) {
+  QQmlComponent component(&engine);
+  component.setData(("import QtQuick\nimport \"qrc:/shell/qml\"\n" + declaration).toUtf8(),
+                    QUrl(QStringLiteral("qrc:/tests/ThemeProbe.qml")));
+  std::unique_ptr<QObject> made(component.create());
+  EXPECT_TRUE(made) << component.errorString().toStdString();
+  return made;
+}
+
+struct WrittenOut {
+  const char *declaration;
+  const char *property;
+  const char *theme_key;
+};
+
+// Colours compare as colours, sizes as numbers, the family as text.
+bool same(const QVariant &shown, const QJSValue &themed) {
+  if (shown.metaType().id() == QMetaType::QColor)
+    return shown.value<QColor>() == QColor(themed.toString());
+  if (themed.isNumber()) return qFuzzyCompare(shown.toDouble(), themed.toNumber());
+  return shown.toString() == themed.toString();
+}
+
+TEST(ThemeTest, WrittenOutValuesAreTheThemes) {
+  QJSEngine js;
+  const QJSValue values = theme(js);
+  QQmlEngine engine;
+  const WrittenOut cases[] = {
+      {"CvnText { kind: \"body\" }", "font.pixelSize", "bodySize"},
+      {"CvnText { kind: \"body\" }", "color", "ink"},
+      {"CvnText { kind: \"body\" }", "font.family", "font"},
+      {"CvnText { kind: \"body\" }", "linkColor", "brand"},
+      {"CvnText { kind: \"secondary\" }", "font.pixelSize", "bodySize"},
+      {"CvnText { kind: \"secondary\" }", "color", "inkSecondary"},
+      {"CvnText { kind: \"title\" }", "font.pixelSize", "titleSize"},
+      {"CvnText { kind: \"heading\" }", "font.pixelSize", "headingSize"},
+      {"CvnText { kind: \"label\" }", "font.pixelSize", "labelSize"},
+      {"CvnText { kind: \"note\" }", "font.pixelSize", "noteSize"},
+      {"CvnText { kind: \"fine\" }", "font.pixelSize", "fineSize"},
+      {"CvnText { kind: \"fine\" }", "color", "inkSecondary"},
+      {"CvnButton { }", "height", "targetHeight"},
+      {"CvnButton { }", "radius", "radius"},
+      {"CloseButton { }", "height", "targetHeight"},
+      {"CloseButton { }", "color", "ink"},
+      {"CvnLink { }", "height", "targetHeight"},
+      {"CvnTextField { }", "height", "targetHeight"},
+      {"CvnTextField { }", "color", "ink"},
+      {"CvnTextField { }", "selectionColor", "brand"},
+      {"SelectionList { }", "height", "targetHeight"},
+      {"SelectionList { }", "radius", "radius"},
+      {"SelectionList { }", "color", "paper"},
+      {"Icon { }", "color", "ink"},
+      {"Icon { }", "glyphColor", "paper"},
+  };
+  for (const WrittenOut &c : cases) {
+    SCOPED_TRACE(std::string(c.declaration) + " " + c.property);
+    const QJSValue themed = values.property(QString::fromLatin1(c.theme_key));
+    ASSERT_FALSE(themed.isUndefined()) << "the theme has no " << c.theme_key;
+    auto made = make(engine, QString::fromLatin1(c.declaration));
+    ASSERT_TRUE(made);
+    const QVariant shown = QQmlProperty::read(made.get(), QString::fromLatin1(c.property));
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_TRUE(same(shown, themed))
+        << shown.toString().toStdString() << " is not the theme's "
+        << themed.toString().toStdString();
+  }
+}
+
+} // namespace
