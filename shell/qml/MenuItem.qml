@@ -6,7 +6,7 @@ import QtQuick
 import "Theme.js" as Theme
 
 Rectangle {
-    id: item
+    id: menuItem
     property alias text: label.text
     property alias detail: second.text
     property string icon: ""
@@ -22,7 +22,7 @@ Rectangle {
     Accessible.focusable: true
 
     Rectangle {
-        visible: item.activeFocus
+        visible: menuItem.activeFocus
         anchors.fill: parent
         anchors.margins: 2
         color: "transparent"
@@ -33,14 +33,14 @@ Rectangle {
     Rectangle {
         // A thin rule between rows.
         x: 32
-        width: item.width - 64
+        width: menuItem.width - 64
         height: 2
         anchors.bottom: parent.bottom
         color: "#F4F6F8"
     }
     Loader {
         // The badge is made only for a row with an icon.
-        active: item.icon !== ""
+        active: menuItem.icon !== ""
         x: 32
         anchors.verticalCenter: parent.verticalCenter
         sourceComponent: Rectangle {
@@ -50,7 +50,7 @@ Rectangle {
             color: Theme.brandTint
             Icon {
                 anchors.centerIn: parent
-                name: item.icon
+                name: menuItem.icon
                 size: 36
                 color: Theme.brand
                 glyphColor: Theme.brandTint
@@ -60,13 +60,13 @@ Rectangle {
     Column {
         id: column
         // Right of the badge (32 + 56 + 24) when there is one.
-        x: item.icon !== "" ? 112 : 32
-        width: item.width - x - (item.chevron ? 80 : 32)
+        x: menuItem.icon !== "" ? 112 : 32
+        width: menuItem.width - x - (menuItem.chevron ? 80 : 32)
         anchors.verticalCenter: parent.verticalCenter
         Text {
             id: label
             width: parent.width
-            color: item.tone
+            color: menuItem.tone
             font.family: "Roboto"
             font.pixelSize: 30
             font.weight: Font.Medium
@@ -83,8 +83,8 @@ Rectangle {
         }
     }
     Icon {
-        visible: item.chevron
-        x: item.width - 32 - size
+        visible: menuItem.chevron
+        x: menuItem.width - 32 - size
         anchors.verticalCenter: parent.verticalCenter
         name: "chevron"
         size: 40

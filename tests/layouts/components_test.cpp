@@ -1,13 +1,14 @@
-// The most used shared components write the theme's values out as literals, since a
-// binding to a theme constant costs at creation and there are hundreds of them. Each
-// written-out value must still be the theme's: a change of the theme that misses one of
-// them fails here.
+// The shared components on their own: the theme values the busiest of them write out as
+// literals (a binding to a theme constant costs at creation, and there are hundreds of
+// them) must still be the theme's; and the parts they make only when shown (icons, ticks,
+// badges) must take their component's settings.
 #include <QColor>
 #include <QFile>
 #include <QJSEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
+#include <QQuickItem>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
@@ -91,6 +92,44 @@ TEST(ThemeTest, WrittenOutValuesAreTheThemes) {
     EXPECT_TRUE(same(shown, themed))
         << shown.toString().toStdString() << " is not the theme's "
         << themed.toString().toStdString();
+  }
+}
+
+// The icons below `root` that are drawn, by name, in tree order.
+QStringList shown_icons(QQuickItem *root) {
+  QStringList names;
+  for (QQuickItem *child : root->childItems()) {
+    if (!child->isVisible()) continue;
+    if (QString::fromLatin1(child->metaObject()->className()).startsWith(QStringLiteral("Icon_")))
+      names << child->property("name").toString();
+    names += shown_icons(child);
+  }
+  return names;
+}
+
+TEST(ComponentsTest, PartsMadeOnDemandShowWhatTheirComponentAsks) {
+  QQmlEngine engine;
+  const struct {
+    const char *declaration;
+    QStringList icons;
+  } cases[] = {
+      {"MenuItem { icon: \"info\" }", {"info", "chevron"}},
+      {"MenuItem { chevron: false }", {}},
+      {"CvnButton { icon: \"back\" }", {"back"}},
+      {"CvnButton { look: 3 }", {"tick"}},
+      {"CvnButton { }", {}},
+      {"InlineNote { kind: \"success\"; visible: true }", {"done"}},
+      {"InlineNote { kind: \"info\"; visible: true }", {"info"}},
+      {"InlineNote { visible: true }", {"alert"}},
+      {"Checkbox { look: 2 }", {"tick"}},
+      {"Checkbox { look: 1 }", {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.declaration);
+    auto made = make(engine, QString::fromLatin1(c.declaration));
+    auto *item = qobject_cast<QQuickItem *>(made.get());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(shown_icons(item).join(u' ').toStdString(), c.icons.join(u' ').toStdString());
   }
 }
 
