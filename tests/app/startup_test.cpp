@@ -19,14 +19,7 @@ namespace {
 
 std::unique_ptr<cvn::TestDriver> boot(QSize surface = cvn::TestDriver::kPhonePortrait,
                                       cvn::platform::MemorySecureStore *store = nullptr) {
-  cvn::DriverOptions options;
-  options.settings = cvn::testing::offline_settings();
-  options.surface = surface;
-  options.store = store;
-  QString error;
-  auto driver = cvn::TestDriver::boot(options, &error);
-  EXPECT_TRUE(driver) << error.toStdString();
-  return driver;
+  return cvn::testing::boot_offline(surface, store);
 }
 
 TEST(StartupTest, FillsTheSharedStateInItsFixedOrder) {

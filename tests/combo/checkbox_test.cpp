@@ -12,7 +12,7 @@ namespace {
 class CheckboxTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    driver = testing::boot_app();
+    driver = testing::boot_offline();
     ASSERT_TRUE(driver);
     app_root &root = driver->root();
     QQuickItem *item = testing::make_control(*driver, QStringLiteral("Checkbox"), &root.root_item(),

@@ -4,7 +4,6 @@
 #include "app/global.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combodetails.h"
-#include "tests/driver/offline_settings.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -15,16 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace cvn::testing {
-
-std::unique_ptr<TestDriver> boot_app(QSize surface) {
-  DriverOptions options;
-  options.settings = offline_settings();
-  options.surface = surface;
-  QString error;
-  auto driver = TestDriver::boot(options, &error);
-  EXPECT_TRUE(driver) << error.toStdString();
-  return driver;
-}
 
 QQuickItem *make_control(TestDriver &driver, const QString &component, QQuickItem *parent,
                          const QString &name) {

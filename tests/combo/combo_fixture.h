@@ -4,6 +4,7 @@
 
 #include "app/driver/test_driver.h"
 #include "shell/control.h"
+#include "tests/driver/offline_settings.h"
 
 #include <QPointF>
 #include <QSize>
@@ -16,7 +17,6 @@ class cvn_combodetails;
 
 namespace cvn::testing {
 
-std::unique_ptr<TestDriver> boot_app(QSize surface = TestDriver::kPhonePortrait);
 
 // One control made from a shared component (qrc:/shell/qml/<component>.qml) under `parent`.
 QQuickItem *make_control(TestDriver &driver, const QString &component, QQuickItem *parent,

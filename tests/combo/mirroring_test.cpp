@@ -28,7 +28,7 @@ constexpr QSize kLandscape{915, 412};
 class MirroringTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    driver = testing::boot_app();
+    driver = testing::boot_offline();
     ASSERT_TRUE(driver);
     testing::expect_scrolling_panes(*driver);
   }

@@ -14,7 +14,7 @@
 namespace cvn {
 namespace {
 
-using testing::boot_app;
+using testing::boot_offline;
 using testing::expect_scrolling_panes;
 using testing::make_control;
 
@@ -44,7 +44,7 @@ struct EventCount {
 class OptionScreenTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    driver = boot_app();
+    driver = boot_offline();
     ASSERT_TRUE(driver);
     expect_scrolling_panes(*driver);
     list = place_list(QStringLiteral("test_list_mc"), 300);

@@ -21,15 +21,7 @@ class DriverTest : public ::testing::Test {
 protected:
   void SetUp() override { driver = boot(TestDriver::kPhonePortrait); }
 
-  static std::unique_ptr<TestDriver> boot(QSize surface) {
-    DriverOptions options;
-    options.settings = testing::offline_settings();
-    options.surface = surface;
-    QString error;
-    auto d = TestDriver::boot(options, &error);
-    EXPECT_TRUE(d) << error.toStdString();
-    return d;
-  }
+  static std::unique_ptr<TestDriver> boot(QSize surface) { return testing::boot_offline(surface); }
 
   std::string error() const { return driver->error().toStdString(); }
 

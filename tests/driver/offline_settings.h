@@ -2,7 +2,12 @@
 // so every call fails at once and no reply can change the screens under test.
 #pragma once
 
+#include "app/driver/test_driver.h"
 #include "app/settings.h"
+
+#include <QSize>
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace cvn::testing {
 
@@ -11,6 +16,19 @@ inline Settings offline_settings() {
   s.gateway_url = QStringLiteral("https://127.0.0.1:9/amfphp/Amfphp/index.php");
   s.ca_file.clear();
   return s;
+}
+
+// The whole app on the offline settings, with a fresh store unless one is given.
+inline std::unique_ptr<TestDriver> boot_offline(QSize surface = TestDriver::kPhonePortrait,
+                                                platform::MemorySecureStore *store = nullptr) {
+  DriverOptions options;
+  options.settings = offline_settings();
+  options.surface = surface;
+  options.store = store;
+  QString error;
+  auto driver = TestDriver::boot(options, &error);
+  EXPECT_TRUE(driver) << error.toStdString();
+  return driver;
 }
 
 } // namespace cvn::testing

@@ -27,13 +27,7 @@ namespace {
 constexpr QSize kPhoneLandscape{915, 412};
 
 std::unique_ptr<TestDriver> boot(QSize surface = TestDriver::kPhonePortrait) {
-  DriverOptions options;
-  options.settings = testing::offline_settings();
-  options.surface = surface;
-  QString error;
-  auto driver = TestDriver::boot(options, &error);
-  EXPECT_TRUE(driver) << error.toStdString();
-  return driver;
+  return testing::boot_offline(surface);
 }
 
 cvn_android_screen_manager &screens() {

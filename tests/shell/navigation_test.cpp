@@ -247,7 +247,7 @@ TEST_F(NavigationTest, OneResizeEventReShowsOnceWhetherOrNotTheOrientationChange
 }
 
 TEST(SquareScreenTest, StartsInLandscapeAndALaterSquareSurfaceCountsAsPortrait) {
-  auto driver = boot_shell({600, 600});
+  auto driver = boot_offline({600, 600});
   ASSERT_TRUE(driver);
   EXPECT_FALSE(screens().portrait);
   EXPECT_TRUE(driver->visible("login_mc"));

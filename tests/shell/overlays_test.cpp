@@ -110,7 +110,7 @@ TEST_F(OverlaysTest, TheSessionWarningCountsDownCentredWithoutRaisingTheBusyIndi
 TEST(SessionWarningSizeTest, TheBoxFitsWithinFourFifthsOfTheScreenItStartsOn) {
   for (const bool portrait : {true, false}) {
     SCOPED_TRACE(portrait ? "portrait" : "landscape");
-    auto driver = boot_shell(portrait ? kPortrait : kLandscape);
+    auto driver = boot_offline(portrait ? kPortrait : kLandscape);
     ASSERT_TRUE(driver);
     const Control box = driver->control("activity_alert_mc");
     const qreal ratio = box.design_width() / box.design_height();

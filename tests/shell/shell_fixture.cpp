@@ -2,23 +2,12 @@
 
 #include "app/global.h"
 #include "shell/cvn_android_screen_manager.h"
-#include "tests/driver/offline_settings.h"
 
 #include <QQuickItem>
 #include <QQuickView>
 #include <gtest/gtest.h>
 
 namespace cvn::testing {
-
-std::unique_ptr<TestDriver> boot_shell(QSize surface) {
-  DriverOptions options;
-  options.settings = offline_settings();
-  options.surface = surface;
-  QString error;
-  auto booted = TestDriver::boot(options, &error);
-  EXPECT_TRUE(booted) << error.toStdString();
-  return booted;
-}
 
 cvn_android_screen_manager &screens() {
   return *Global::getInstance().object<cvn_android_screen_manager>(
@@ -32,7 +21,7 @@ QRectF drawn(const Control &control) {
 }
 
 void ShellTest::SetUp() {
-  driver = boot_shell();
+  driver = boot_offline();
   ASSERT_TRUE(driver);
   // The start-up calls fail against the closed port; let them end now, so their fault
   // handling (which hides the busy indicator) cannot land in the middle of a test.

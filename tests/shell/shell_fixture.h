@@ -4,6 +4,7 @@
 
 #include "app/driver/test_driver.h"
 #include "shell/control.h"
+#include "tests/driver/offline_settings.h"
 
 #include <QRectF>
 #include <QSize>
@@ -17,7 +18,6 @@ namespace cvn::testing {
 inline constexpr QSize kPortrait{412, 915};
 inline constexpr QSize kLandscape{915, 412};
 
-std::unique_ptr<TestDriver> boot_shell(QSize surface = kPortrait);
 cvn_android_screen_manager &screens();
 
 // The rectangle a control is drawn in, in scene coordinates.

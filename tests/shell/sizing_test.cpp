@@ -296,8 +296,9 @@ TEST_F(SizingTest, ScrollPanesRunToTheBottomAndAreTwiceTheScreenWide) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.pane);
     expect_rect(rect(c.pane), c.expected);
-    if (QString::fromLatin1(c.pane).endsWith(QStringLiteral("_sp")))
+    if (QString::fromLatin1(c.pane).endsWith(QStringLiteral("_sp"))) {
       EXPECT_TRUE(driver->control(c.pane).item()->inherits("QQuickFlickable")) << "a pane scrolls";
+    }
   }
 }
 
