@@ -112,6 +112,17 @@ std::size_t expected_size(const Operation &op, const Values &values, std::string
   return size;
 }
 
+// The canonical text in a string of exactly its size.
+template <class Values>
+std::string canonical_into_new_string(const Operation &op, const Values &values,
+                                      std::string_view device_id) {
+  std::string text(expected_size(op, values, device_id), '\0');
+  detail::TextOut out(text, 0);
+  write_canonical(out, op, values, device_id);
+  out.finish();
+  return text;
+}
+
 } // namespace
 
 char *detail::strip_qa_into(char *dst, std::string_view src) {
@@ -161,20 +172,12 @@ std::string strip_qa_text(std::string_view text) {
 
 std::string canonical_text(const Operation &op, const std::vector<std::string> &values,
                            std::string_view device_id) {
-  std::string text(expected_size(op, values, device_id), '\0');
-  detail::TextOut out(text, 0);
-  write_canonical(out, op, values, device_id);
-  out.finish();
-  return text;
+  return canonical_into_new_string(op, values, device_id);
 }
 
 std::string canonical_text_of(const Operation &op, const std::vector<amf::Value> &values,
                               std::string_view device_id) {
-  std::string text(expected_size(op, values, device_id), '\0');
-  detail::TextOut out(text, 0);
-  write_canonical(out, op, values, device_id);
-  out.finish();
-  return text;
+  return canonical_into_new_string(op, values, device_id);
 }
 
 std::string request_hash(std::string_view signing_constant, const Operation &op,
