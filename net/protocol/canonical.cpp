@@ -112,7 +112,8 @@ std::size_t expected_size(const Operation &op, const Values &values, std::string
   return size;
 }
 
-// The canonical text in a string of exactly its size.
+// The canonical text, written into one string sized up front (finish() trims what numbers
+// left over).
 template <class Values>
 std::string canonical_into_new_string(const Operation &op, const Values &values,
                                       std::string_view device_id) {
