@@ -63,9 +63,8 @@ void cvn_combodetails::load_combo(const QList<ComboItem> &rows, const Control &p
 
 QQuickItem *cvn_combodetails::row_item(Orientation o, int k, QQuickItem *content) {
   std::vector<cvn::Control> &made = o == Orientation::Portrait ? made_mobile_ : made_;
-  made.erase(std::remove_if(made.begin(), made.end(), [](const Control &c) { return !c.exists(); }),
-             made.end());
-  if (static_cast<std::size_t>(k) < made.size()) return made[k].item();
+  const auto slot = static_cast<std::size_t>(k);
+  if (slot < made.size() && made[slot].exists()) return made[slot].item();
   if (!row_component_) {
     QQmlEngine *engine = qmlEngine(&root_.root_item());
     if (!engine) return nullptr;
@@ -85,7 +84,11 @@ QQuickItem *cvn_combodetails::row_item(Orientation o, int k, QQuickItem *content
   item->setParentItem(content);
   root_.touch().on_press(
       Control(item), [this, o, k](const PointerInfo &press) { click_timer_start(o, k, press); });
-  made.emplace_back(item);
+  // Each row's press handler is bound to its index, so a row made again keeps its slot.
+  if (slot < made.size())
+    made[slot] = Control(item);
+  else
+    made.emplace_back(item);
   return item;
 }
 
@@ -124,7 +127,7 @@ void cvn_combodetails::build_list(Orientation o, const QList<ComboItem> &rows, i
   // Rows left over from a longer list wait, hidden, for the next one.
   const std::vector<Control> &made = portrait ? made_mobile_ : made_;
   for (std::size_t n = list.size(); n < made.size(); ++n)
-    made[n].item()->setVisible(false);
+    if (QQuickItem *spare = made[n].item()) spare->setVisible(false);
   QQuickItem *pane_item = pane.item();
   const qreal content_height = list.empty() ? 0 : static_cast<qreal>(list.size()) * pitch - kRowGap;
   if (pane_item->property("contentHeight").isValid()) {

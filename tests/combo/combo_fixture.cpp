@@ -30,39 +30,6 @@ QQuickItem *make_control(TestDriver &driver, const QString &component, QQuickIte
   return item;
 }
 
-Control ensure_control(TestDriver &driver, const QString &layout, const QString &path,
-                       const QString &component, bool *made) {
-  Control at = driver.root().instance(layout);
-  if (!at.exists()) {
-    ADD_FAILURE() << "no layout " << layout.toStdString();
-    return {};
-  }
-  const QStringList parts = path.split('/');
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    Control next = at.child(parts[i]);
-    if (!next.exists()) {
-      const bool last = i == parts.size() - 1;
-      QQuickItem *item = nullptr;
-      if (last) {
-        item = make_control(driver, component, at.item(), parts[i]);
-        if (!item) return {};
-      } else {
-        item = new QQuickItem(at.item());
-        item->setObjectName(parts[i]);
-      }
-      // Fixture controls stack down the layout, clear of each other.
-      const int placed = at.item()->property("fixture_controls").toInt();
-      at.item()->setProperty("fixture_controls", placed + 1);
-      item->setPosition(QPointF(40, 40 + 100 * placed));
-      if (!last) item->setSize(at.item()->size());
-      next = Control(item);
-      if (made) *made = true;
-    }
-    at = next;
-  }
-  return at;
-}
-
 void reveal(const Control &control) {
   for (QQuickItem *item = control.item();
        item && item->parentItem() && item->parentItem()->objectName() != "app_root";

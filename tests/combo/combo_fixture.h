@@ -1,5 +1,5 @@
-// Boots the app for the selection list and mirroring tests, and stands in small fixture
-// controls wherever a layout does not carry the control under test yet.
+// Helpers of the selection list and mirroring tests: controls made from the shared
+// components, the option screen's rows under a finger.
 #pragma once
 
 #include "app/driver/test_driver.h"
@@ -17,16 +17,9 @@ class cvn_combodetails;
 
 namespace cvn::testing {
 
-
 // One control made from a shared component (qrc:/shell/qml/<component>.qml) under `parent`.
 QQuickItem *make_control(TestDriver &driver, const QString &component, QQuickItem *parent,
                          const QString &name);
-
-// The control at `path` (instance names below the top-level `layout`); where the layout
-// does not have it yet, a fixture control of `component` is placed there, with plain
-// containers for the middle parts of the path, and `*made` is set.
-Control ensure_control(TestDriver &driver, const QString &layout, const QString &path,
-                       const QString &component, bool *made = nullptr);
 
 // Shows every hidden container between the control and its top-level layout.
 void reveal(const Control &control);

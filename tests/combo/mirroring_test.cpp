@@ -19,7 +19,6 @@ namespace {
 
 using Manager = cvn_android_screen_manager;
 using ::testing::ElementsAre;
-using testing::ensure_control;
 using testing::reveal;
 
 constexpr QSize kPortrait{412, 915};
@@ -38,15 +37,13 @@ protected:
     return Global::getInstance().object<T>(QString::fromLatin1(key));
   }
 
-  // The control at `path` in both layouts, stood in where a layout lacks it; `made` tells
-  // whether the form's listeners must be registered again to see the stand-ins.
+  // The control at `path` in both layouts.
   std::pair<Control, Control> both(const QString &landscape, const QString &portrait,
-                                   const QString &path, const QString &component, bool *made) {
-    return {ensure_control(*driver, landscape, path, component, made),
-            ensure_control(*driver, portrait, path, component, made)};
+                                   const QString &path) {
+    return {driver->control(landscape + '/' + path), driver->control(portrait + '/' + path)};
   }
 
-  // A list object on a stand-in control, with rows, in place of one the layout lacked.
+  // The screen's list object on `placed`, with rows; made here while its controller makes none.
   cvn_combo *list_on(const Control &placed, cvn_combo *current, QObject *owner,
                      const QList<ComboItem> &rows) {
     cvn_combo *list = current && current->control() == placed
@@ -81,47 +78,40 @@ TEST_F(MirroringTest, TextTypedInEitherOrientationIsInTheOtherLayoutWithTheWhole
     const char *typed;
     const char *other; // another watched field of the same form
     const char *text;  // typed in two parts, portrait then landscape
-    void (Manager::*add)();
   } forms[] = {
-      {"login", false, "login_mc", "login_mobile_mc", "username_txt", "password_txt", "ab",
-       &Manager::add_login_listeners},
+      {"login", false, "login_mc", "login_mobile_mc", "username_txt", "password_txt", "ab"},
       {"register", false, "register_mc", "register_mobile_mc", "name_txt", "confirm_password_txt",
-       "ab", &Manager::add_register_listeners},
+       "ab"},
       {"verify-email", true, "verify_email_panel_mc", "verify_email_panel_mobile_mc",
-       "verification_code_txt", "verification_code_txt", "12",
-       &Manager::add_verify_email_listeners},
+       "verification_code_txt", "verification_code_txt", "12"},
       {"reset-password", true, "reset_password_mc", "reset_password_mobile_mc", "password_txt",
-       "retype_password_txt", "ab", &Manager::add_reset_password_listeners},
+       "retype_password_txt", "ab"},
       {"reactivate-account", true, "reactivate_account_mc", "reactivate_account_mobile_mc",
-       "answer1_txt", "answer2_txt", "ab", &Manager::add_reactivate_account_listeners},
+       "answer1_txt", "answer2_txt", "ab"},
       {"certification", false, "certification_mc", "certification_mobile_mc", "last_exam_month_txt",
-       "examiner_phone_txt", "12", &Manager::add_certification_listeners},
+       "examiner_phone_txt", "12"},
       {"personal", false, "personal_mc", "personal_mobile_mc", "first_name_txt",
-       "license_number_txt", "ab", &Manager::add_personal_listeners},
+       "license_number_txt", "ab"},
       {"medical-history", false, "medical_history_mc", "medical_history_mobile_mc",
-       "medications_mc/medications_txt", "treating_providers_mc/treating_providers_txt", "ab",
-       &Manager::add_medical_history_listeners},
+       "medications_mc/medications_txt", "treating_providers_mc/treating_providers_txt", "ab"},
       {"send-to-cme", false, "send_to_cme_mc", "send_to_cme_mobile_mc", "ssn_popup_mc/last4_txt",
-       "ssn_popup_mc/last4_txt", "12", &Manager::add_send_to_cme_listeners},
+       "ssn_popup_mc/last4_txt", "12"},
       {"send-to-mc", false, "send_to_mc_mc", "send_to_mc_mobile_mc", "ssn_popup_mc/last4_txt",
-       "ssn_popup_mc/last4_txt", "12", &Manager::add_send_to_mc_listeners},
-      {"qa", false, "q_a_new_mc", "q_a_new_mobile_mc", "number_entry_txt", "number_entry_txt", "12",
-       &Manager::add_qa_listeners},
+       "ssn_popup_mc/last4_txt", "12"},
+      {"qa", false, "q_a_new_mc", "q_a_new_mobile_mc", "number_entry_txt", "number_entry_txt", "12"},
       {"qa-more-info", false, "qa_more_info_mc", "qa_more_info_mobile_mc", "answer_txt",
-       "answer_txt", "ab", &Manager::add_qa_listeners},
+       "answer_txt", "ab"},
       {"find-cme-change-location", true, "find_cme_list_change_location_mc",
        "find_cme_list_change_location_mobile_mc", "location_panel_mc/city_txt",
-       "location_panel_mc/city_txt", "ab", &Manager::add_find_cme_list_listeners},
+       "location_panel_mc/city_txt", "ab"},
       {"security-questions", true, "security_questions_mc", "security_questions_mobile_mc",
-       "answer1_txt", "answer3_txt", "ab", &Manager::add_security_questions_listeners},
+       "answer1_txt", "answer3_txt", "ab"},
   };
   for (const auto &f : forms) {
     SCOPED_TRACE(f.screen);
     ASSERT_TRUE(turn(kPortrait)) << error();
-    bool made = false;
-    const auto [typed_l, typed_p] = both(f.landscape, f.portrait, f.typed, "CvnTextField", &made);
-    const auto [other_l, other_p] = both(f.landscape, f.portrait, f.other, "CvnTextField", &made);
-    if (made) (manager().*f.add)();
+    const auto [typed_l, typed_p] = both(f.landscape, f.portrait, f.typed);
+    const auto [other_l, other_p] = both(f.landscape, f.portrait, f.other);
     f.popup ? manager().show_popup(f.screen) : manager().show_view(f.screen);
     reveal(typed_p);
     reveal(typed_l);
@@ -171,14 +161,12 @@ TEST_F(MirroringTest, AListChoiceReachesTheTwinListAndRecopiesEveryListOfTheForm
        {{"Yes", "Yes"}, {"No", "No"}, {"Not Sure", "Not Sure"}}},
       {"clp_cdl_cb", personal->clpcdlbox, personal->clpcdlboxMobile, yes_no},
   };
-  bool made = false;
   for (const auto &l : lists) {
     const auto [on_l, on_p] =
-        both("personal_mc", "personal_mobile_mc", l.path, "SelectionList", &made);
+        both("personal_mc", "personal_mobile_mc", l.path);
     l.landscape = list_on(on_l, l.landscape, personal, l.rows);
     l.portrait = list_on(on_p, l.portrait, personal, l.rows);
   }
-  if (made) manager().add_personal_listeners();
   manager().show_view("personal");
   driver->settle();
 
@@ -202,14 +190,8 @@ TEST_F(MirroringTest, AListChoiceReachesTheTwinListAndRecopiesEveryListOfTheForm
 TEST_F(MirroringTest, TheTermsBoxTwinTakesTheStateTheTouchedBoxToggledTo) {
   auto *registration = controller<cvn_register>("register");
   ASSERT_TRUE(registration);
-  bool made = false;
   const auto [box_l, box_p] =
-      both("register_mc", "register_mobile_mc", "terms_cb", "Checkbox", &made);
-  if (made) {
-    registration->termsBox = new checkbox_mc(driver->root(), box_l, registration);
-    registration->termsBoxMobile = new checkbox_mc(driver->root(), box_p, registration);
-    manager().add_register_listeners();
-  }
+      both("register_mc", "register_mobile_mc", "terms_cb");
   manager().show_view("register");
   driver->settle();
 
@@ -239,15 +221,13 @@ TEST_F(MirroringTest, TheLocationPanelsCityAndStateFollowIntoTheOtherOrientation
   ASSERT_TRUE(finder);
   const QString land = "find_cme_list_change_location_mc";
   const QString port = "find_cme_list_change_location_mobile_mc";
-  bool made = false;
   const auto [city_l, city_p] =
-      both(land, port, "location_panel_mc/city_txt", "CvnTextField", &made);
+      both(land, port, "location_panel_mc/city_txt");
   const auto [state_l, state_p] =
-      both(land, port, "location_panel_mc/state_cb", "SelectionList", &made);
+      both(land, port, "location_panel_mc/state_cb");
   const QList<ComboItem> states{{"Select a State", "0"}, {"Alabama", "AL"}, {"Alaska", "AK"}};
   finder->statebox = list_on(state_l, finder->statebox, finder, states);
   finder->stateboxMobile = list_on(state_p, finder->stateboxMobile, finder, states);
-  if (made) manager().add_find_cme_list_listeners();
 
   ASSERT_TRUE(turn(kLandscape)) << error();
   manager().show_popup("find-cme-change-location");
@@ -276,10 +256,8 @@ public:
 };
 
 TEST_F(MirroringTest, TheCertificateHintsAreUpdatedAfterTheCopy) {
-  bool made = false;
   const auto [month_l, month_p] = both("certification_mc", "certification_mobile_mc",
-                                       "last_exam_month_txt", "CvnTextField", &made);
-  if (made) manager().add_certification_listeners();
+                                       "last_exam_month_txt");
   Global &global = Global::getInstance();
   const QVariant real = global.get("certification");
   HintsSpy spy;
