@@ -1,18 +1,18 @@
-// Drives the login view, keeps the user record, and signs the user out.
+// Drives the login view, keeps the user record, and signs the user out; also the two roads
+// back from a refused login (an expired password, a locked account).
 #pragma once
 
+#include "net/client/reply_routes.h"
 #include "shell/screen_controller.h"
 
-#include "net/client/amf_qt.h"
-
-class cvn_authentication : public cvn::ScreenController {
+class cvn_authentication : public cvn::ScreenController, public cvn::net::AuthenticationReplies {
   Q_OBJECT
 public:
-  explicit cvn_authentication(app_root &root);
+  explicit cvn_authentication(cvn::ScreenContext &context);
 
   // Reply handlers of the gateway.
-  Q_INVOKABLE void handle_login(const amf::Value &reply);
-  Q_INVOKABLE void handle_update_password(const amf::Value &reply);
-  Q_INVOKABLE void handle_submit_security_answers(const amf::Value &reply);
-  Q_INVOKABLE void logout();
+  void handle_login(const amf::Value &reply) override;
+  void handle_update_password(const amf::Value &reply) override;
+  void handle_submit_security_answers(const amf::Value &reply) override;
+  void logout();
 };

@@ -1,11 +1,12 @@
 #include "cvn_eula.h"
 
-#include "app/app_root.h"
-#include "app/device_identity.h"
+#include "account/eula_version.h"
+#include "net/client/amf_qt.h"
 #include "net/client/cvn_amfphp.h"
 #include "net/protocol/signing.h"
 #include "platform/secure_store.h"
 #include "shell/cvn_android_screen_manager.h"
+#include "shell/screen_catalog.h"
 #include "shell/touch_input.h"
 
 #include <QLoggingCategory>
@@ -28,22 +29,23 @@ double version_of(const amf::Value &v) {
 }
 } // namespace
 
-cvn_eula::cvn_eula(app_root &root)
-    : ScreenController(root, QStringLiteral("eula_mc"), QStringLiteral("eula_mobile_mc"),
+cvn_eula::cvn_eula(cvn::ScreenContext &context)
+    : ScreenController(context, QStringLiteral("eula_mc"), QStringLiteral("eula_mobile_mc"),
                        QStringLiteral("eula_bg_mc")) {
+  context.catalog().add_popup(cvn::popup_row("eula", "eula_mc", "eula_mobile_mc", "eula_bg_mc",
+                                             cvn::fits::middle_panel, cvn::fits::middle_panel));
   register_buttons();
 }
 
 void cvn_eula::register_buttons() {
   for (const cvn::Control &layout : {ref, mobileRef})
-    root_.touch().on_click(layout.child(QStringLiteral("close_btn")),
+    context_.touch().on_click(layout.child(QStringLiteral("close_btn")),
                            [this](const auto &) { close(); });
 }
 
 void cvn_eula::maybe_load(double accepted_version) {
   accepted_version_ = accepted_version;
-  if (auto *gateway = cvn::Global::getInstance().object<cvn_amfphp>(QStringLiteral("amfphp")))
-    gateway->get_eula();
+  context_.gateway().get_eula();
 }
 
 void cvn_eula::handle_get_eula(const amf::Value &reply) {
@@ -56,13 +58,13 @@ void cvn_eula::handle_get_eula(const amf::Value &reply) {
                                 ? cvn::net::text_of(*text->get<std::string>())
                                 : QString();
   for (cvn::Control layout : {ref, mobileRef}) layout.child(QStringLiteral("eula_txt")).set_text(agreement);
-  if (auto *manager = screens()) manager->show_eula();
+  screens().show_eula();
   offered_version_ = offered;
 }
 
 void cvn_eula::close() {
-  if (auto *manager = screens()) manager->hide_eula();
+  screens().hide_eula();
   const QByteArray text = QString::fromStdString(cvn::protocol::number_text(offered_version_)).toUtf8();
-  if (!root_.platform().secure_store->write(QString::fromLatin1(cvn::kEulaVersionKey), text))
+  if (!context_.secure_store().write(QString::fromLatin1(cvn::kEulaVersionKey), text))
     qCWarning(lcEula) << "the accepted agreement version could not be stored";
 }

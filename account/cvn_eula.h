@@ -2,17 +2,17 @@
 // and stores the version the user accepts by closing it.
 #pragma once
 
-#include "net/client/amf_qt.h"
+#include "net/client/reply_routes.h"
 #include "shell/screen_controller.h"
 
-class cvn_eula : public cvn::ScreenController {
+class cvn_eula : public cvn::ScreenController, public cvn::net::EulaReplies {
   Q_OBJECT
 public:
-  explicit cvn_eula(app_root &root);
+  explicit cvn_eula(cvn::ScreenContext &context);
 
   // Keeps the accepted version and asks the service for the current agreement.
   void maybe_load(double accepted_version);
-  Q_INVOKABLE void handle_get_eula(const amf::Value &reply);
+  void handle_get_eula(const amf::Value &reply) override;
 
   double accepted_version() const { return accepted_version_; }
   double offered_version() const { return offered_version_; }

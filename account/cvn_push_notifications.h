@@ -6,5 +6,5 @@
 class cvn_push_notifications : public cvn::ScreenController {
   Q_OBJECT
 public:
-  explicit cvn_push_notifications(app_root &root);
+  explicit cvn_push_notifications(cvn::ScreenContext &context);
 };

@@ -1,8 +1,10 @@
 #include "cvn_register.h"
 
-#include "app/app_root.h"
+#include "net/client/amf_qt.h"
 #include "shell/checkbox_mc.h"
+#include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combo.h"
+#include "shell/screen_catalog.h"
 
 namespace {
 // An id as the service sends it, integer or text, in its text form.
@@ -15,22 +17,55 @@ QString id_text(const amf::Value *v) {
 }
 } // namespace
 
-cvn_register::cvn_register(app_root &root)
-    : ScreenController(root, QStringLiteral("register_mc"), QStringLiteral("register_mobile_mc"),
+cvn_register::cvn_register(cvn::ScreenContext &context)
+    : ScreenController(context, QStringLiteral("register_mc"), QStringLiteral("register_mobile_mc"),
                        QStringLiteral("register_bg_mc")) {
-  const cvn::Control questions = root.instance(QStringLiteral("security_questions_mc"));
+  const cvn::Control questions = context.instance(QStringLiteral("security_questions_mc"));
   const cvn::Control questionsMobile =
-      root.instance(QStringLiteral("security_questions_mobile_mc"));
+      context.instance(QStringLiteral("security_questions_mobile_mc"));
   auto both_lists = [&](const char *name, cvn_combo *&landscape, cvn_combo *&portrait) {
-    landscape = new cvn_combo(root, questions.child(QString::fromLatin1(name)), this);
-    portrait = new cvn_combo(root, questionsMobile.child(QString::fromLatin1(name)), this);
+    landscape = new cvn_combo(context, questions.child(QString::fromLatin1(name)), this);
+    portrait = new cvn_combo(context, questionsMobile.child(QString::fromLatin1(name)), this);
   };
   both_lists("question1_cb", question1Box, question1BoxMobile);
   both_lists("question2_cb", question2Box, question2BoxMobile);
   both_lists("question3_cb", question3Box, question3BoxMobile);
-  termsBox = new checkbox_mc(root, ref.child(QStringLiteral("terms_cb")), this);
-  termsBoxMobile = new checkbox_mc(root, mobileRef.child(QStringLiteral("terms_cb")), this);
+  termsBox = new checkbox_mc(context, ref.child(QStringLiteral("terms_cb")), this);
+  termsBoxMobile = new checkbox_mc(context, mobileRef.child(QStringLiteral("terms_cb")), this);
+  declare_screens(context.catalog());
   register_buttons();
+}
+
+void cvn_register::declare_screens(cvn::ScreenCatalog &catalog) {
+  cvn::ScreenDef registration = cvn::view_row("register", "register_mc", "register_mobile_mc",
+                                              "register_bg_mc", cvn::ViewGroup::LoggedOut);
+  registration.on_show = [this](bool portrait) {
+    if (portrait) put_portrait_under_header();
+  };
+  catalog.add_view(std::move(registration));
+  catalog.add_popup(cvn::popup_row("verify-email", "verify_email_panel_mc",
+                                   "verify_email_panel_mobile_mc", "verify_email_bg_mc",
+                                   cvn::fits::centred_box(0.9), cvn::fits::centred_box(0.9)));
+  cvn::ScreenDef questions = cvn::popup_row(
+      "security-questions", "security_questions_mc", "security_questions_mobile_mc",
+      "security_questions_bg_mc", cvn::fits::middle_panel, cvn::fits::middle_panel);
+  questions.on_show = [this](bool portrait) {
+    if (portrait) context_.instance(QStringLiteral("security_questions_mobile_mc")).set_y(0);
+  };
+  catalog.add_popup(std::move(questions));
+
+  catalog.add_form({.landscape = "register_mc",
+                    .portrait = "register_mobile_mc",
+                    .texts = {"name_txt", "email_txt", "password_txt", "confirm_password_txt"},
+                    .boxes = {{termsBox, termsBoxMobile}}});
+  catalog.add_form(
+      {"verify_email_panel_mc", "verify_email_panel_mobile_mc", {"verification_code_txt"}});
+  catalog.add_form({.landscape = "security_questions_mc",
+                    .portrait = "security_questions_mobile_mc",
+                    .texts = {"answer1_txt", "answer2_txt", "answer3_txt"},
+                    .lists = {{question1Box, question1BoxMobile},
+                              {question2Box, question2BoxMobile},
+                              {question3Box, question3BoxMobile}}});
 }
 
 void cvn_register::handle_register(const amf::Value &) {}

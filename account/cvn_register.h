@@ -1,7 +1,7 @@
 // Drives registration, e-mail verification and the security questions popup.
 #pragma once
 
-#include "net/client/amf_qt.h"
+#include "net/client/reply_routes.h"
 #include "shell/screen_controller.h"
 
 #include <QList>
@@ -9,23 +9,27 @@
 class checkbox_mc;
 class cvn_combo;
 
+namespace cvn {
+class ScreenCatalog;
+}
+
 struct SecurityQuestion {
   QString question_id;
   QString question;
 };
 
-class cvn_register : public cvn::ScreenController {
+class cvn_register : public cvn::ScreenController, public cvn::net::RegisterReplies {
   Q_OBJECT
 public:
-  explicit cvn_register(app_root &root);
+  explicit cvn_register(cvn::ScreenContext &context);
 
   // Reply handlers of the gateway.
-  Q_INVOKABLE void handle_register(const amf::Value &reply);
-  Q_INVOKABLE void handle_email_verification(const amf::Value &reply);
-  Q_INVOKABLE void handle_send_verification_email();
-  Q_INVOKABLE void handle_security_saved();
+  void handle_register(const amf::Value &reply) override;
+  void handle_email_verification(const amf::Value &reply) override;
+  void handle_send_verification_email() override;
+  void handle_security_saved() override;
   // The question list asked for at start-up; filled once per run.
-  Q_INVOKABLE void handle_security_questions(const amf::Value &reply);
+  void handle_security_questions(const amf::Value &reply) override;
 
   const QList<SecurityQuestion> &security_questions() const { return questions_; }
 
@@ -36,5 +40,7 @@ public:
   checkbox_mc *termsBox, *termsBoxMobile;
 
 private:
+  void declare_screens(cvn::ScreenCatalog &catalog);
+
   QList<SecurityQuestion> questions_;
 };

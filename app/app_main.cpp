@@ -2,7 +2,7 @@
 
 #include "app/app_window.h"
 #include "app/driver/script_runner.h"
-#include "app/settings.h"
+#include "platform/settings.h"
 #include "platform/desktop/encrypted_file_store.h"
 #include "platform/desktop/store_key_source.h"
 #include "platform/desktop/system_clock.h"

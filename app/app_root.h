@@ -2,26 +2,35 @@
 // name, and the start-up routine that builds the shared state and the controllers.
 #pragma once
 
-#include "app/settings.h"
 #include "platform/platform_services.h"
+#include "platform/settings.h"
 #include "shell/control.h"
+#include "shell/screen_catalog.h"
 
 #include <QObject>
 #include <memory>
+#include <vector>
 
 class QQuickItem;
 class QQuickWindow;
+class cvn_amfphp;
 
 namespace cvn {
+class ScreenContext;
 class TouchInput;
-}
+namespace net {
+class RemotingConnection;
+class RemotingTransport;
+} // namespace net
+} // namespace cvn
 
 class app_root : public QObject {
   Q_OBJECT
 public:
-  // `root_item` is the loaded root layout; `stage` the window that draws it.
+  // `root_item` is the loaded root layout; `stage` the window that draws it. Remote calls
+  // go over HTTPS to the settings' gateway, or to `remoting` when one is given (tests).
   app_root(cvn::Settings settings, cvn::platform::PlatformServices platform, QQuickWindow &stage,
-           QQuickItem &root_item);
+           QQuickItem &root_item, cvn::net::RemotingTransport *remoting = nullptr);
   ~app_root() override;
 
   // The top-level instance of this name (headers, layouts, backgrounds, overlays).
@@ -31,6 +40,16 @@ public:
   const cvn::Settings &settings() const { return settings_; }
   const cvn::platform::PlatformServices &platform() const { return platform_; }
   cvn::TouchInput &touch() const { return *touch_; }
+  cvn::ScreenContext &context() const { return *context_; }
+  cvn_amfphp &gateway() const { return *gateway_; }
+
+  // The controller of this class made by start-up; null before start-up or for a class
+  // it does not make.
+  template <class T> T *controller() const {
+    for (const auto &c : controllers_)
+      if (auto *t = dynamic_cast<T *>(c.get())) return t;
+    return nullptr;
+  }
 
   // Runs the start-up routine; a second call does nothing.
   void start();
@@ -49,6 +68,10 @@ private:
   QQuickWindow &stage_;
   QQuickItem &root_item_;
   std::unique_ptr<cvn::TouchInput> touch_;
+  std::unique_ptr<cvn::net::RemotingConnection> connection_;
+  std::unique_ptr<cvn_amfphp> gateway_;
+  cvn::ScreenCatalog catalog_;
+  std::unique_ptr<cvn::ScreenContext> context_;
   std::vector<std::unique_ptr<QObject>> controllers_;
   bool started_ = false;
 };

@@ -10,8 +10,10 @@
 
 namespace cvn {
 
-AppWindow::AppWindow(Settings settings, platform::PlatformServices platform, QSize surface)
-    : settings_(std::move(settings)), platform_(platform), view_(std::make_unique<QQuickView>()) {
+AppWindow::AppWindow(Settings settings, platform::PlatformServices platform, QSize surface,
+                     net::RemotingTransport *remoting)
+    : settings_(std::move(settings)), platform_(platform), remoting_(remoting),
+      view_(std::make_unique<QQuickView>()) {
   view_->setResizeMode(QQuickView::SizeRootObjectToView);
   view_->setColor(QColor(0xF4, 0xF6, 0xF8));
   view_->resize(surface);
@@ -45,7 +47,7 @@ bool AppWindow::load(QString *error) {
     if (error) *error = problems.join('\n');
     return false;
   }
-  root_ = std::make_unique<app_root>(settings_, platform_, *view_, *view_->rootObject());
+  root_ = std::make_unique<app_root>(settings_, platform_, *view_, *view_->rootObject(), remoting_);
   return true;
 }
 

@@ -13,7 +13,9 @@ namespace cvn {
 
 class AppWindow {
 public:
-  AppWindow(Settings settings, platform::PlatformServices platform, QSize surface);
+  // Remote calls go to `remoting` when one is given (tests), else over HTTPS.
+  AppWindow(Settings settings, platform::PlatformServices platform, QSize surface,
+            net::RemotingTransport *remoting = nullptr);
   ~AppWindow();
 
   // Loads the layouts; false with a message when they cannot be loaded.
@@ -24,6 +26,7 @@ public:
 private:
   Settings settings_;
   platform::PlatformServices platform_;
+  net::RemotingTransport *remoting_;
   std::unique_ptr<QQuickView> view_;
   std::unique_ptr<app_root> root_;
 };

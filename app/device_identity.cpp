@@ -3,7 +3,6 @@
 #include "platform/secure_store.h"
 
 #include <QLoggingCategory>
-#include <cmath>
 #include <sodium.h>
 
 Q_LOGGING_CATEGORY(lcIdentity, "corvane.identity")
@@ -28,19 +27,6 @@ QString settle_device_id(platform::SecureStore &store) {
   if (!store.write(QString::fromLatin1(kDeviceIdKey), id.toUtf8()))
     qCWarning(lcIdentity) << "the device identifier could not be stored; it will change next run";
   return id;
-}
-
-double parse_eula_version(const QString &text) {
-  const QString t = text.trimmed();
-  if (t.isEmpty()) return 0;
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  return ok && std::isfinite(v) ? v : 0;
-}
-
-double read_eula_version(platform::SecureStore &store) {
-  const auto stored = store.read(QString::fromLatin1(kEulaVersionKey));
-  return stored ? parse_eula_version(QString::fromUtf8(*stored)) : 0;
 }
 
 } // namespace cvn

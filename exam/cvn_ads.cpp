@@ -1,6 +1,6 @@
 #include "cvn_ads.h"
 
-cvn_ads::cvn_ads(app_root &root)
-    : ScreenController(root, QStringLiteral(""), QStringLiteral(""), QStringLiteral("")) {
+cvn_ads::cvn_ads(cvn::ScreenContext &context)
+    : ScreenController(context, QStringLiteral(""), QStringLiteral(""), QStringLiteral("")) {
   register_buttons();
 }

@@ -6,5 +6,5 @@
 class cvn_ads : public cvn::ScreenController {
   Q_OBJECT
 public:
-  explicit cvn_ads(app_root &root);
+  explicit cvn_ads(cvn::ScreenContext &context);
 };

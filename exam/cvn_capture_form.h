@@ -6,5 +6,5 @@
 class cvn_capture_form : public cvn::ScreenController {
   Q_OBJECT
 public:
-  explicit cvn_capture_form(app_root &root);
+  explicit cvn_capture_form(cvn::ScreenContext &context);
 };

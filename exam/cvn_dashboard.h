@@ -6,5 +6,5 @@
 class cvn_dashboard : public cvn::ScreenController {
   Q_OBJECT
 public:
-  explicit cvn_dashboard(app_root &root);
+  explicit cvn_dashboard(cvn::ScreenContext &context);
 };

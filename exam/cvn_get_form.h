@@ -6,5 +6,5 @@
 class cvn_get_form : public cvn::ScreenController {
   Q_OBJECT
 public:
-  explicit cvn_get_form(app_root &root);
+  explicit cvn_get_form(cvn::ScreenContext &context);
 };

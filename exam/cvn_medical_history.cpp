@@ -1,7 +1,30 @@
 #include "cvn_medical_history.h"
 
-cvn_medical_history::cvn_medical_history(app_root &root)
-    : ScreenController(root, QStringLiteral("medical_history_mc"), QStringLiteral("medical_history_mobile_mc"), QStringLiteral("medical_history_bg_mc")) {
+#include "shell/cvn_android_screen_manager.h"
+#include "shell/screen_catalog.h"
+
+cvn_medical_history::cvn_medical_history(cvn::ScreenContext &context)
+    : ScreenController(context, QStringLiteral("medical_history_mc"), QStringLiteral("medical_history_mobile_mc"), QStringLiteral("medical_history_bg_mc")) {
+  cvn::ScreenDef view =
+      cvn::view_row("medical-history", "medical_history_mc", "medical_history_mobile_mc",
+                    "medical_history_bg_mc", cvn::ViewGroup::LoggedIn);
+  view.background_under_logo = true;
+  view.on_show = [this](bool portrait) {
+    if (portrait) {
+      // Undoes a pan for the soft keyboard.
+      is_panned = false;
+      put_portrait_under_header();
+    } else {
+      // The soft keyboard of a field of the hidden portrait layout closes.
+      screens().clear_keyboard_focus();
+    }
+  };
+  context.catalog().add_view(std::move(view));
+  context.catalog().add_form({"medical_history_mc",
+                              "medical_history_mobile_mc",
+                              {"medications_mc/medications_txt", "surgeries_mc/surgeries_txt",
+                               "other_mc/other_txt",
+                               "treating_providers_mc/treating_providers_txt"}});
   register_buttons();
 }
 

@@ -6,5 +6,5 @@
 class cvn_pass_qa_new : public cvn::ScreenController {
   Q_OBJECT
 public:
-  explicit cvn_pass_qa_new(app_root &root);
+  explicit cvn_pass_qa_new(cvn::ScreenContext &context);
 };

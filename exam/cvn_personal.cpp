@@ -1,18 +1,45 @@
 #include "cvn_personal.h"
+#include "shell/cvn_android_screen_manager.h"
+#include "shell/screen_catalog.h"
 
 #include "shell/cvn_combo.h"
 
-cvn_personal::cvn_personal(app_root &root)
-    : ScreenController(root, QStringLiteral("personal_mc"), QStringLiteral("personal_mobile_mc"), QStringLiteral("personal_bg_mc")) {
+cvn_personal::cvn_personal(cvn::ScreenContext &context)
+    : ScreenController(context, QStringLiteral("personal_mc"), QStringLiteral("personal_mobile_mc"), QStringLiteral("personal_bg_mc")) {
   auto both_lists = [&](const char *name, cvn_combo *&landscape, cvn_combo *&portrait) {
-    landscape = new cvn_combo(root, ref.child(QString::fromLatin1(name)), this);
-    portrait = new cvn_combo(root, mobileRef.child(QString::fromLatin1(name)), this);
+    landscape = new cvn_combo(context, ref.child(QString::fromLatin1(name)), this);
+    portrait = new cvn_combo(context, mobileRef.child(QString::fromLatin1(name)), this);
   };
   both_lists("state_cb", statebox, stateboxMobile);
   both_lists("issuing_state_cb", issuing_statebox, issuing_stateboxMobile);
   both_lists("gender_cb", genderbox, genderboxMobile);
   both_lists("certificate_2years_cb", certificate_2yearsbox, certificate_2yearsboxMobile);
   both_lists("clp_cdl_cb", clpcdlbox, clpcdlboxMobile);
+  cvn::ScreenDef view = cvn::view_row("personal", "personal_mc", "personal_mobile_mc",
+                                      "personal_bg_mc", cvn::ViewGroup::LoggedIn);
+  view.background_under_logo = true;
+  view.on_show = [this](bool portrait) {
+    if (portrait) {
+      // Undoes a pan for the soft keyboard.
+      is_panned = false;
+      put_portrait_under_header();
+    } else {
+      // The soft keyboard of a field of the hidden portrait layout closes.
+      screens().clear_keyboard_focus();
+    }
+  };
+  context.catalog().add_view(std::move(view));
+  context.catalog().add_form(
+      {.landscape = "personal_mc",
+       .portrait = "personal_mobile_mc",
+       .texts = {"first_name_txt", "middle_initial_txt", "last_name_txt", "address_txt", "city_txt",
+                 "zip_txt", "dob_day_txt", "dob_month_txt", "dob_year_txt", "phone1_txt",
+                 "phone2_txt", "phone3_txt", "license_number_txt"},
+       .lists = {{statebox, stateboxMobile},
+                 {issuing_statebox, issuing_stateboxMobile},
+                 {genderbox, genderboxMobile},
+                 {certificate_2yearsbox, certificate_2yearsboxMobile},
+                 {clpcdlbox, clpcdlboxMobile}}});
   register_buttons();
 }
 

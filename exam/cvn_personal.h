@@ -1,19 +1,18 @@
 // Drives the personal information screen.
 #pragma once
 
+#include "net/client/reply_routes.h"
 #include "shell/screen_controller.h"
-
-#include "net/client/amf_qt.h"
 
 class cvn_combo;
 
-class cvn_personal : public cvn::ScreenController {
+class cvn_personal : public cvn::ScreenController, public cvn::net::PersonalReplies {
   Q_OBJECT
 public:
-  explicit cvn_personal(app_root &root);
+  explicit cvn_personal(cvn::ScreenContext &context);
 
   // Reply handlers of the gateway.
-  Q_INVOKABLE void handle_save_personal(const amf::Value &reply);
+  void handle_save_personal(const amf::Value &reply) override;
 
   // The portrait layout is moved up for the soft keyboard; the screen manager clears it
   // when it shows the portrait layout again.

@@ -1,15 +1,14 @@
 // Drives sharing the form with a certified medical examiner.
 #pragma once
 
+#include "net/client/reply_routes.h"
 #include "shell/screen_controller.h"
 
-#include "net/client/amf_qt.h"
-
-class cvn_send_to_cme : public cvn::ScreenController {
+class cvn_send_to_cme : public cvn::ScreenController, public cvn::net::ShareReplies {
   Q_OBJECT
 public:
-  explicit cvn_send_to_cme(app_root &root);
+  explicit cvn_send_to_cme(cvn::ScreenContext &context);
 
   // Reply handlers of the gateway.
-  Q_INVOKABLE void handle_show(const amf::Value &reply);
+  void handle_show(const amf::Value &reply) override;
 };

@@ -6,5 +6,5 @@
 class cvn_signature : public cvn::ScreenController {
   Q_OBJECT
 public:
-  explicit cvn_signature(app_root &root);
+  explicit cvn_signature(cvn::ScreenContext &context);
 };

@@ -6,6 +6,6 @@
 class cvn_about_new : public cvn::ScreenController {
   Q_OBJECT
 public:
-  explicit cvn_about_new(app_root &root);
-  Q_INVOKABLE void hide_panels();
+  explicit cvn_about_new(cvn::ScreenContext &context);
+  void hide_panels();
 };

@@ -6,5 +6,5 @@
 class cvn_things_you_should_know_new : public cvn::ScreenController {
   Q_OBJECT
 public:
-  explicit cvn_things_you_should_know_new(app_root &root);
+  explicit cvn_things_you_should_know_new(cvn::ScreenContext &context);
 };

@@ -3,13 +3,13 @@
 
 #include "shell/screen_controller.h"
 
-#include "net/client/amf_qt.h"
+#include "net/client/reply_routes.h"
 
-class cvn_clearance : public cvn::ScreenController {
+class cvn_clearance : public cvn::ScreenController, public cvn::net::ClearanceReplies {
   Q_OBJECT
 public:
-  explicit cvn_clearance(app_root &root);
+  explicit cvn_clearance(cvn::ScreenContext &context);
 
   // Reply handlers of the gateway.
-  Q_INVOKABLE void handle_get_clearance_letters(const amf::Value &reply);
+  void handle_get_clearance_letters(const amf::Value &reply) override;
 };

@@ -6,7 +6,7 @@
 class alerts : public cvn::ScreenController {
   Q_OBJECT
 public:
-  explicit alerts(app_root &root);
+  explicit alerts(cvn::ScreenContext &context);
   // Opens the alert popup (closing any other) with a plain title and a formatted message.
   Q_INVOKABLE void showalert(const QString &title, const QString &message);
 

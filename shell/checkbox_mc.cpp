@@ -1,15 +1,15 @@
 #include "checkbox_mc.h"
 
-#include "app/app_root.h"
+#include "shell/screen_context.h"
 #include "shell/touch_input.h"
 
 #include <QCursor>
 
-checkbox_mc::checkbox_mc(app_root &root, const cvn::Control &box, QObject *parent)
+checkbox_mc::checkbox_mc(cvn::ScreenContext &context, const cvn::Control &box, QObject *parent)
     : QObject(parent), box_(box) {
   if (QQuickItem *item = box_.item()) item->setCursor(Qt::PointingHandCursor);
   uncheck();
-  root.touch().on_click(box_, [this](const cvn::PointerInfo &) { update_checkbox(); });
+  context.touch().on_click(box_, [this](const cvn::PointerInfo &) { update_checkbox(); });
 }
 
 void checkbox_mc::check() {

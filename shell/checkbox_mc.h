@@ -6,13 +6,15 @@
 
 #include <QObject>
 
-class app_root;
+namespace cvn {
+class ScreenContext;
+}
 
 class checkbox_mc : public QObject {
   Q_OBJECT
 public:
   // Wires the tap; a missing control gives a box that only keeps its state.
-  checkbox_mc(app_root &root, const cvn::Control &box, QObject *parent = nullptr);
+  checkbox_mc(cvn::ScreenContext &context, const cvn::Control &box, QObject *parent = nullptr);
 
   void check();
   void uncheck();

@@ -1,12 +1,8 @@
 #include "cvn_android_screen_manager.h"
 
-#include "app/app_root.h"
-#include "app/global.h"
-#include "exam/cvn_certification.h"
-#include "exam/cvn_medical_history.h"
-#include "exam/cvn_personal.h"
-#include "guidance/cvn_about_new.h"
 #include "shell/cvn_mobile_menu.h"
+#include "shell/screen_catalog.h"
+#include "shell/screen_context.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -16,21 +12,11 @@
 #include <algorithm>
 
 using cvn::Control;
-using cvn::Global;
 using cvn::ScreenDef;
 
-namespace {
-
-const QString kChangeLocation = QStringLiteral("find-cme-change-location");
-
-template <class T> T *controller(const char *key) {
-  return Global::getInstance().object<T>(QString::fromLatin1(key));
-}
-
-} // namespace
-
-cvn_android_screen_manager::cvn_android_screen_manager(app_root &root, QQuickWindow &surface)
-    : ref(root), stage(surface) {
+cvn_android_screen_manager::cvn_android_screen_manager(cvn::ScreenContext &context)
+    : ref(context), stage(context.stage()) {
+  context.attach(*this);
   const qreal w = stage.width(), h = stage.height();
   screenWidthLandscape = screenHeightPortrait = std::max(w, h);
   screenHeightLandscape = screenWidthPortrait = std::min(w, h);
@@ -45,6 +31,10 @@ cvn_android_screen_manager::cvn_android_screen_manager(app_root &root, QQuickWin
 bool cvn_android_screen_manager::eventFilter(QObject *watched, QEvent *event) {
   if (watched == &stage && event->type() == QEvent::Resize) sizing_change();
   return QObject::eventFilter(watched, event);
+}
+
+const cvn::ScreenCatalog &cvn_android_screen_manager::catalog() const {
+  return ref.catalog();
 }
 
 Control cvn_android_screen_manager::layout(const QString &name) const {
@@ -80,46 +70,19 @@ void cvn_android_screen_manager::hide_screen(const ScreenDef &def) {
 }
 
 void cvn_android_screen_manager::show_view(const QString &id) {
-  const ScreenDef *def = cvn::find_view(id);
+  const ScreenDef *def = catalog().find_view(id);
   if (!def) return;
   currentView = id;
-  if (id == QLatin1String("login") || id == QLatin1String("dashboard")) {
+  if (def->hides_both_groups) {
     hide_logged_out();
     hide_logged_in();
-  } else if (id == QLatin1String("register") || id == QLatin1String("about")) {
+  } else if (def->group == cvn::ViewGroup::LoggedOut) {
     hide_logged_out();
   } else {
     hide_logged_in();
   }
   show_screen(*def);
-  view_extra_steps(*def);
-}
-
-void cvn_android_screen_manager::view_extra_steps(const ScreenDef &def) {
-  const QString &id = def.id;
-  const qreal under_header = get_header_height_portrait();
-  if (id == QLatin1String("about")) {
-    if (auto *about = controller<cvn_about_new>("about_new")) about->hide_panels();
-  } else if (id == QLatin1String("certification") || id == QLatin1String("personal") ||
-             id == QLatin1String("medical-history")) {
-    if (portrait) {
-      // Undo a pan for the soft keyboard.
-      if (id == QLatin1String("certification")) {
-        if (auto *c = controller<cvn_certification>("certification")) c->is_panned = false;
-      } else if (id == QLatin1String("personal")) {
-        if (auto *c = controller<cvn_personal>("personal")) c->is_panned = false;
-      } else if (auto *c = controller<cvn_medical_history>("medical_history")) {
-        c->is_panned = false;
-      }
-      layout(def.portrait).set_y(under_header);
-    } else if (id != QLatin1String("certification")) {
-      // The soft keyboard of a field of the hidden portrait layout closes.
-      clear_keyboard_focus();
-    }
-  } else if (portrait && (id == QLatin1String("register") || id == QLatin1String("qa") ||
-                          id == QLatin1String("qa-more-info"))) {
-    layout(def.portrait).set_y(under_header);
-  }
+  if (def->on_show) def->on_show(portrait);
 }
 
 void cvn_android_screen_manager::clear_keyboard_focus() {
@@ -129,43 +92,46 @@ void cvn_android_screen_manager::clear_keyboard_focus() {
 }
 
 void cvn_android_screen_manager::hide_view(const QString &id) {
-  const ScreenDef *def = cvn::find_view(id);
+  const ScreenDef *def = catalog().find_view(id);
   if (!def) return;
   hide_screen(*def);
-  if (id == QLatin1String("find-cme-list")) hide_find_cme_change_location();
+  if (def->on_hide) def->on_hide();
 }
 
 void cvn_android_screen_manager::show_popup(const QString &id) {
-  const ScreenDef *def = cvn::find_popup(id);
+  const ScreenDef *def = catalog().find_popup(id);
   if (!def) return;
   hide_popups();
   currentPopup = id;
   show_screen(*def);
-  if (portrait && id == QLatin1String("security-questions")) layout(def->portrait).set_y(0);
+  if (def->on_show) def->on_show(portrait);
 }
 
 void cvn_android_screen_manager::hide_popup(const QString &id) {
-  const ScreenDef *def = cvn::find_popup(id);
+  const ScreenDef *def = catalog().find_popup(id);
   if (!def) return;
   hide_screen(*def);
+  if (def->on_hide) def->on_hide();
   // Hiding a popup that is not the open one leaves the open one on record, so the next
   // re-show does not drop it.
   if (currentPopup == id) currentPopup.clear();
 }
 
 void cvn_android_screen_manager::hide_logged_out() {
-  for (const ScreenDef &def : cvn::views())
+  for (const ScreenDef &def : catalog().views())
     if (def.group == cvn::ViewGroup::LoggedOut) hide_view(def.id);
 }
 
 void cvn_android_screen_manager::hide_logged_in() {
-  for (const ScreenDef &def : cvn::views())
+  for (const ScreenDef &def : catalog().views())
     if (def.group == cvn::ViewGroup::LoggedIn) hide_view(def.id);
 }
 
 void cvn_android_screen_manager::hide_popups() {
-  for (const ScreenDef &def : cvn::popups())
+  for (const ScreenDef &def : catalog().popups()) {
     hide_screen(def);
+    if (def.on_hide) def.on_hide();
+  }
   currentPopup.clear();
 }
 
@@ -275,7 +241,7 @@ void cvn_android_screen_manager::update_current_view() {
   // popup; the popup that was open comes back all the same.
   const QString popup = currentPopup;
   show_header();
-  if (auto *menu = controller<cvn_mobile_menu>("mobile_menu")) menu->hide_menu();
+  ref.mobile_menu().hide_menu();
   is_loading ? show_loading() : hide_loading();
   show_view(currentView);
   if (!popup.isEmpty()) show_popup(popup);
@@ -293,9 +259,9 @@ cvn::ScreenBox cvn_android_screen_manager::screen_box(bool portrait_screen) cons
 
 void cvn_android_screen_manager::resize_all() {
   fit_headers(); // every layout below a header is placed from its height
-  for (const ScreenDef &def : cvn::views())
+  for (const ScreenDef &def : catalog().views())
     fit_screen(def);
-  for (const ScreenDef &def : cvn::popups())
+  for (const ScreenDef &def : catalog().popups())
     fit_screen(def);
   fit_overlays();
   fit_combo_details();

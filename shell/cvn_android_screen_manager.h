@@ -7,16 +7,22 @@
 
 #include <QObject>
 
-class app_root;
 class QQuickWindow;
+
+namespace cvn {
+class ScreenCatalog;
+class ScreenContext;
+struct MirroredForm;
+} // namespace cvn
 
 class cvn_android_screen_manager : public QObject {
   Q_OBJECT
 public:
-  // Measures the screen, sizes every layout once and shows the current view.
-  cvn_android_screen_manager(app_root &root, QQuickWindow &stage);
+  // Measures the screen, registers the mirroring of every declared form, sizes every
+  // declared layout once and shows the current view.
+  explicit cvn_android_screen_manager(cvn::ScreenContext &context);
 
-  app_root &ref;
+  cvn::ScreenContext &ref; // every layout by its instance name
   QQuickWindow &stage;
   bool portrait = false;
   QString currentView = QStringLiteral("login");
@@ -141,43 +147,19 @@ public:
   qreal get_header_height_portrait() const;
   qreal get_header_height_landscape() const;
 
+  // Takes the keyboard focus from whatever field has it, closing the soft keyboard.
+  void clear_keyboard_focus();
+
   // --- field mirroring between the two layouts of each form (shell/field_mirroring.cpp) ---
-  // Registers the copying handlers of every form, in their fixed order.
+  // Subscribes the copying handlers of every declared form, in the order declared.
   void register_field_mirroring();
-  // Each subscribes its form's copying handlers to both layouts' watched fields and lists.
-  void add_login_listeners();
-  void add_register_listeners();
-  void add_verify_email_listeners();
-  void add_reset_password_listeners();
-  void add_reactivate_account_listeners();
-  void add_certification_listeners();
-  void add_personal_listeners();
-  void add_medical_history_listeners();
-  void add_send_to_cme_listeners();
-  void add_send_to_mc_listeners();
-  void add_qa_listeners();
-  void add_find_cme_list_listeners();
-  void add_security_questions_listeners();
-  // The copying handlers: each copies the whole form from the layout of the orientation in
-  // force to its twin (lists through the twin list object's set_selected).
-  void login_input_change();
-  void register_input_change();
-  void register_cb_change();
-  void verify_email_input_change();
-  void reset_password_input_change();
-  void reactivate_account_input_change();
-  void certification_input_change();
-  void personal_input_change();
-  void personal_select_change();
-  void medical_history_input_change();
-  void send_to_cme_input_change();
-  void send_to_mc_input_change();
-  void qa_input_change();
-  void qa_more_info_input_change();
-  void find_cme_list_input_change();
-  void find_cme_list_select_change();
-  void security_questions_input_change();
-  void security_questions_select_change();
+  // Subscribes one form's copying to both layouts' watched fields, lists and boxes.
+  void add_form_listeners(const cvn::MirroredForm &form);
+  // The copying handlers: each copies the form from the layout of the orientation in force
+  // to its twin (lists through the twin list object's set_selected).
+  void form_input_change(const cvn::MirroredForm &form);
+  void form_select_change(const cvn::MirroredForm &form);
+  void form_box_change(const cvn::MirroredForm &form, std::size_t box);
   // --- end of field mirroring ---
 
 signals:
@@ -189,14 +171,13 @@ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-  // A top-level instance of app_root.
+  const cvn::ScreenCatalog &catalog() const;
+  // A top-level instance of the root.
   cvn::Control layout(const QString &name) const;
   cvn::Control landscape_layout(const cvn::ScreenDef &def) const;
   cvn::ScreenBox screen_box(bool portrait_screen) const;
   void show_screen(const cvn::ScreenDef &def);
   void hide_screen(const cvn::ScreenDef &def);
-  void view_extra_steps(const cvn::ScreenDef &def);
-  void clear_keyboard_focus();
   void centre(cvn::Control box) const;
 
   void fit_headers();

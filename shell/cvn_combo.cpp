@@ -1,7 +1,6 @@
 #include "cvn_combo.h"
 
-#include "app/app_root.h"
-#include "app/global.h"
+#include "shell/screen_context.h"
 #include "shell/cvn_combodetails.h"
 #include "shell/touch_input.h"
 
@@ -52,8 +51,8 @@ void choose(const Control &placed, const ComboItem &row, int index) {
 using cvn::ComboItem;
 using cvn::Control;
 
-cvn_combo::cvn_combo(app_root &root, const Control &placed, QObject *parent)
-    : QObject(parent), root_(root), placed_(placed) {
+cvn_combo::cvn_combo(cvn::ScreenContext &context, const Control &placed, QObject *parent)
+    : QObject(parent), context_(context), placed_(placed) {
   QQuickItem *item = placed_.item();
   if (!item) return;
   item->setProperty("selected_value", QString());
@@ -64,7 +63,7 @@ cvn_combo::cvn_combo(app_root &root, const Control &placed, QObject *parent)
   connect(events, &cvn::ComboEvents::comboFocusIn, this, &cvn_combo::comboFocusIn);
   Control open = placed_.child(QStringLiteral("open_mc"));
   if (QQuickItem *tap = open.item()) tap->setCursor(Qt::PointingHandCursor);
-  root_.touch().on_click(open, [this](const cvn::PointerInfo &) { open_combo(); });
+  context_.touch().on_click(open, [this](const cvn::PointerInfo &) { open_combo(); });
 }
 
 void cvn_combo::load_data(const QList<ComboItem> &rows) {
@@ -86,11 +85,9 @@ void cvn_combo::set_selected(const QVariant &value) {
 
 void cvn_combo::open_combo() {
   // The soft keyboard of a field that kept the focus would cover the option screen.
-  if (QQuickItem *focused = root_.stage().activeFocusItem();
-      focused && focused != root_.stage().contentItem())
+  if (QQuickItem *focused = context_.stage().activeFocusItem();
+      focused && focused != context_.stage().contentItem())
     focused->setFocus(false);
   QGuiApplication::inputMethod()->hide();
-  auto *details =
-      cvn::Global::getInstance().object<cvn_combodetails>(QStringLiteral("combo_details"));
-  if (details) details->load_combo(dataset_, placed_, selected_index(), comboTitle_, lines_);
+  context_.combo_details().load_combo(dataset_, placed_, selected_index(), comboTitle_, lines_);
 }

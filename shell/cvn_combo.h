@@ -8,7 +8,9 @@
 #include <QObject>
 #include <QVariant>
 
-class app_root;
+namespace cvn {
+class ScreenContext;
+}
 
 namespace cvn {
 
@@ -56,7 +58,7 @@ class cvn_combo : public QObject {
 public:
   // Clears the control's choice and makes its open_mc open the option screen. A missing
   // control (a layout without this list) gives a list that does nothing.
-  cvn_combo(app_root &root, const cvn::Control &placed, QObject *parent = nullptr);
+  cvn_combo(cvn::ScreenContext &context, const cvn::Control &placed, QObject *parent = nullptr);
 
   // The rows become the dataset; the control's value and label take the first row's
   // (its index and shown text stay as they were).
@@ -84,7 +86,7 @@ signals:
   void comboFocusIn();
 
 private:
-  app_root &root_;
+  cvn::ScreenContext &context_;
   cvn::Control placed_;
   QList<cvn::ComboItem> dataset_;
   QString comboTitle_;

@@ -1,6 +1,6 @@
 #include "cvn_combodetails.h"
 
-#include "app/app_root.h"
+#include "shell/screen_context.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/touch_input.h"
 
@@ -28,20 +28,21 @@ QQuickItem *content_of(const Control &pane) {
 
 } // namespace
 
-cvn_combodetails::cvn_combodetails(app_root &root)
-    : ScreenController(root, QStringLiteral("combo_details_scrollpane_sp"),
+cvn_combodetails::cvn_combodetails(cvn::ScreenContext &context)
+    : ScreenController(context, QStringLiteral("combo_details_scrollpane_sp"),
                        QStringLiteral("combo_details_scrollpane_mobile_sp"),
                        QStringLiteral("combo_details_bg_mc")) {
+  context.attach(*this);
   register_buttons();
 }
 
 cvn_combodetails::~cvn_combodetails() = default;
 
 void cvn_combodetails::register_buttons() {
-  cvn::TouchInput &touch = root_.touch();
-  touch.on_click(root_.instance(QStringLiteral("combo_details_close_mc")),
+  cvn::TouchInput &touch = context_.touch();
+  touch.on_click(context_.instance(QStringLiteral("combo_details_close_mc")),
                  [this](const PointerInfo &) { done_click(); });
-  touch.on_click(root_.instance(QStringLiteral("combo_details_close_mobile_mc")),
+  touch.on_click(context_.instance(QStringLiteral("combo_details_close_mobile_mc")),
                  [this](const PointerInfo &) { done_click_mobile(); });
   // The background takes no action, but it takes the touches, so that nothing of the form
   // under the option screen can be tapped while it is open.
@@ -66,13 +67,13 @@ QQuickItem *cvn_combodetails::row_item(Orientation o, int k, QQuickItem *content
   const auto slot = static_cast<std::size_t>(k);
   if (slot < made.size() && made[slot].exists()) return made[slot].item();
   if (!row_component_) {
-    QQmlEngine *engine = qmlEngine(&root_.root_item());
+    QQmlEngine *engine = qmlEngine(&context_.root_item());
     if (!engine) return nullptr;
     row_component_ = std::make_unique<QQmlComponent>(engine, QUrl(kRowLayout));
   }
   const bool portrait = o == Orientation::Portrait;
   QObject *object = row_component_->createWithInitialProperties(
-      {{QStringLiteral("portraitLayout"), portrait}}, qmlContext(&root_.root_item()));
+      {{QStringLiteral("portraitLayout"), portrait}}, qmlContext(&context_.root_item()));
   auto *item = qobject_cast<QQuickItem *>(object);
   if (!item) {
     delete object;
@@ -82,7 +83,7 @@ QQuickItem *cvn_combodetails::row_item(Orientation o, int k, QQuickItem *content
                                : QStringLiteral("combo_item_android_mc"));
   item->setParent(content);
   item->setParentItem(content);
-  root_.touch().on_press(
+  context_.touch().on_press(
       Control(item), [this, o, k](const PointerInfo &press) { click_timer_start(o, k, press); });
   // Each row's press handler is bound to its index, so a row made again keeps its slot.
   if (slot < made.size())
@@ -99,9 +100,8 @@ void cvn_combodetails::build_list(Orientation o, const QList<ComboItem> &rows, i
   const Control pane = portrait ? mobileRef : ref;
   QQuickItem *content = content_of(pane);
   if (!content) return;
-  cvn_android_screen_manager *manager = screens();
-  const qreal width =
-      manager ? (portrait ? manager->get_portrait_width() : manager->get_landscape_width()) : 0;
+  const cvn_android_screen_manager &manager = screens();
+  const qreal width = portrait ? manager.get_portrait_width() : manager.get_landscape_width();
   qreal pitch = 0;
   qreal initial_scroll = 0;
   for (qsizetype k = 0; k < rows.size(); ++k) {
@@ -216,10 +216,10 @@ void cvn_combodetails::show_combo() {
   // Set first, so that a listener that asks for another opening is turned away.
   showing = true;
   if (cvn::ComboEvents *events = cvn::ComboEvents::of(comboRef)) events->raise_focus_in();
-  if (cvn_android_screen_manager *manager = screens()) manager->show_combo_details();
+  screens().show_combo_details();
 }
 
 void cvn_combodetails::hide_combo() {
-  if (cvn_android_screen_manager *manager = screens()) manager->hide_combo_details();
+  screens().hide_combo_details();
   showing = false;
 }

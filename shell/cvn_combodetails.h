@@ -24,7 +24,7 @@ public:
   // The gap between two rows.
   static constexpr qreal kRowGap = 10;
 
-  explicit cvn_combodetails(app_root &root);
+  explicit cvn_combodetails(cvn::ScreenContext &context);
   ~cvn_combodetails() override;
 
   // One option row as made at an opening.

@@ -6,5 +6,5 @@
 class cvn_exam_menu : public cvn::ScreenController {
   Q_OBJECT
 public:
-  explicit cvn_exam_menu(app_root &root);
+  explicit cvn_exam_menu(cvn::ScreenContext &context);
 };

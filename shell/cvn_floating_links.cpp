@@ -1,6 +1,6 @@
 #include "cvn_floating_links.h"
 
-cvn_floating_links::cvn_floating_links(app_root &root)
-    : ScreenController(root, QStringLiteral("floating_links_mc"), QStringLiteral(""), QStringLiteral("")) {
+cvn_floating_links::cvn_floating_links(cvn::ScreenContext &context)
+    : ScreenController(context, QStringLiteral("floating_links_mc"), QStringLiteral(""), QStringLiteral("")) {
   register_buttons();
 }

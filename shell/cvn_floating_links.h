@@ -6,5 +6,5 @@
 class cvn_floating_links : public cvn::ScreenController {
   Q_OBJECT
 public:
-  explicit cvn_floating_links(app_root &root);
+  explicit cvn_floating_links(cvn::ScreenContext &context);
 };

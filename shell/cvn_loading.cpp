@@ -2,13 +2,15 @@
 
 #include "shell/cvn_android_screen_manager.h"
 
-cvn_loading::cvn_loading(app_root &root)
-    : ScreenController(root, QStringLiteral("loading_mc"), {}, QStringLiteral("loading_bg_mc")) {}
+cvn_loading::cvn_loading(cvn::ScreenContext &context)
+    : ScreenController(context, QStringLiteral("loading_mc"), {}, QStringLiteral("loading_bg_mc")) {
+  context.attach(*this);
+}
 
 void cvn_loading::show() {
-  if (auto *manager = screens()) manager->show_loading();
+  screens().show_loading();
 }
 
 void cvn_loading::hide() {
-  if (auto *manager = screens()) manager->hide_loading();
+  screens().hide_loading();
 }

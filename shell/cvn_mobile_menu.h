@@ -6,6 +6,6 @@
 class cvn_mobile_menu : public cvn::ScreenController {
   Q_OBJECT
 public:
-  explicit cvn_mobile_menu(app_root &root);
+  explicit cvn_mobile_menu(cvn::ScreenContext &context);
   Q_INVOKABLE void hide_menu();
 };

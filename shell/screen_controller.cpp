@@ -1,18 +1,16 @@
 #include "screen_controller.h"
 
-#include "app/app_root.h"
 #include "shell/cvn_android_screen_manager.h"
 
 namespace cvn {
 
-ScreenController::ScreenController(app_root &root, const QString &landscape,
+ScreenController::ScreenController(ScreenContext &context, const QString &landscape,
                                    const QString &portrait, const QString &background)
-    : ref(root.instance(landscape)), mobileRef(root.instance(portrait)),
-      refBG(root.instance(background)), root_(root) {}
+    : ref(context.instance(landscape)), mobileRef(context.instance(portrait)),
+      refBG(context.instance(background)), context_(context) {}
 
-cvn_android_screen_manager *ScreenController::screens() const {
-  return Global::getInstance().object<cvn_android_screen_manager>(
-      QStringLiteral("cvn_android_screen_manager"));
+void ScreenController::put_portrait_under_header() {
+  mobileRef.set_y(screens().get_header_height_portrait());
 }
 
 } // namespace cvn

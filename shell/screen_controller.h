@@ -1,13 +1,12 @@
-// Common ground of the screen controllers: the two layouts, the background, and the
-// shared registry through which every other controller is reached.
+// Common ground of the screen controllers: the two layouts, the background, and the screen
+// context through which the rest of the app is reached.
 #pragma once
 
-#include "app/global.h"
 #include "shell/control.h"
+#include "shell/screen_context.h"
 
 #include <QObject>
 
-class app_root;
 class cvn_android_screen_manager;
 
 namespace cvn {
@@ -17,15 +16,15 @@ class ScreenController : public QObject {
 public:
   // Instance names of the landscape layout, the portrait layout and the background;
   // a controller without a screen of its own passes empty names.
-  ScreenController(app_root &root, const QString &landscape = {}, const QString &portrait = {},
-                   const QString &background = {});
+  ScreenController(ScreenContext &context, const QString &landscape = {},
+                   const QString &portrait = {}, const QString &background = {});
 
   Control ref;       // landscape layout
   Control mobileRef; // portrait layout
   Control refBG;     // background
 
-  Q_INVOKABLE virtual void show() {}
-  Q_INVOKABLE virtual void hide() {}
+  virtual void show() {}
+  virtual void hide() {}
 
 protected:
   // Wires the controls' handlers; each controller calls it from its constructor.
@@ -34,9 +33,11 @@ protected:
   std::pair<Control, Control> both(const QString &name) const {
     return {ref.child(name), mobileRef.child(name)};
   }
-  cvn_android_screen_manager *screens() const;
+  cvn_android_screen_manager &screens() const { return context_.screens(); }
+  // Puts the portrait layout's top edge just under the portrait header.
+  void put_portrait_under_header();
 
-  app_root &root_;
+  ScreenContext &context_;
 };
 
 } // namespace cvn

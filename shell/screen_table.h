@@ -1,10 +1,11 @@
-// The views and popups of the app: ids, the instance names of their layouts, and how each
-// layout is fitted to the screen of its orientation.
+// The row of one view or popup: its id, the instance names of its layouts, how each layout
+// is fitted to the screen of its orientation, and its extra steps. Each screen's controller
+// declares its own rows (shell/screen_catalog.h).
 #pragma once
 
 #include <QString>
 #include <QtGlobal>
-#include <vector>
+#include <functional>
 
 namespace cvn {
 
@@ -40,6 +41,29 @@ struct FitRule {
 
 Placement fit(const FitRule &rule, qreal design_width, qreal design_height, const ScreenBox &s);
 
+// Common fits, by the names the screens use for them.
+namespace fits {
+// Landscape: the width of the screen under the logo bar; when too high for the room left
+// there, the height of that room, centred.
+inline constexpr FitRule under_logo{1, FitRule::Limit::UnderLogo, 0, FitRule::Left::Centre,
+                                    FitRule::Top::Logo};
+// The same, kept at the left edge when scaled to the height.
+inline constexpr FitRule under_logo_left{1, FitRule::Limit::UnderLogo, 0, FitRule::Left::Zero,
+                                         FitRule::Top::Logo};
+// Portrait: the width of the screen under the header, as high as it comes out.
+inline constexpr FitRule under_header{1, FitRule::Limit::None, 0, FitRule::Left::Zero,
+                                      FitRule::Top::Header};
+inline constexpr FitRule centred_box(qreal f) {
+  return {f, FitRule::Limit::Screen, f, FitRule::Left::Centre, FitRule::Top::Centre};
+}
+inline constexpr FitRule top_panel{1, FitRule::Limit::Screen, 0, FitRule::Left::Centre,
+                                   FitRule::Top::Zero};
+// Centred in height when it fits at full width, else as high as the screen at the top;
+// centring a layout as high as the screen puts it at 0.
+inline constexpr FitRule middle_panel{1, FitRule::Limit::Screen, 0, FitRule::Left::Centre,
+                                      FitRule::Top::Centre};
+} // namespace fits
+
 struct ScreenDef {
   QString id;                            // the text kept in currentView / currentPopup
   QString landscape;                     // instance name of the landscape layout
@@ -62,14 +86,19 @@ struct ScreenDef {
   QString portrait_placed_as{};
   // The background is the portrait screen's size instead of a square.
   bool background_is_portrait_screen = false;
+  // Views: showing this one hides both groups, not only its own.
+  bool hides_both_groups = false;
+  // Extra steps of the show operation, after the layout of the orientation in force (given)
+  // is shown; and of the hide operation, after both layouts are hidden.
+  std::function<void(bool portrait)> on_show{};
+  std::function<void()> on_hide{};
 };
 
-const std::vector<ScreenDef> &views();
-const std::vector<ScreenDef> &popups();
-const ScreenDef *find_view(const QString &id);
-const ScreenDef *find_popup(const QString &id);
-
-// Instance names outside views and popups that start-up hides.
-const std::vector<QString> &overlay_instances();
+// A view's row with the usual fits: under the logo bar, under the portrait header.
+ScreenDef view_row(const char *id, const char *landscape, const char *portrait,
+                   const char *background, ViewGroup group, FitRule landscape_fit = fits::under_logo,
+                   FitRule portrait_fit = fits::under_header);
+ScreenDef popup_row(const char *id, const char *landscape, const char *portrait,
+                    const char *background, FitRule landscape_fit, FitRule portrait_fit);
 
 } // namespace cvn

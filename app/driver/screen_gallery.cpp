@@ -2,16 +2,17 @@
 
 #include "app/app_root.h"
 #include "app/driver/test_driver.h"
-#include "app/global.h"
-#include "app/us_states.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combodetails.h"
-#include "shell/screen_table.h"
+#include "shell/screen_catalog.h"
+#include "shell/screen_context.h"
+#include "shell/us_states.h"
 
 #include <QDir>
 #include <QQuickView>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -31,14 +32,12 @@ struct Overlay {
   std::function<void(cvn_android_screen_manager &)> show, hide;
 };
 
-std::vector<Overlay> overlays() {
-  auto *options = Global::getInstance().object<cvn_combodetails>("combo_details");
+std::vector<Overlay> overlays(app_root &root) {
+  cvn_combodetails *options = &root.context().combo_details();
   return {
       {"busy-indicator", [](auto &m) { m.show_loading(); }, [](auto &m) { m.hide_loading(); }},
       {"session-warning",
-       [](auto &m) {
-         m.ref.myDialogBoxFunction(QStringLiteral("30"));
-       },
+       [&root](auto &) { root.myDialogBoxFunction(QStringLiteral("30")); },
        [](auto &m) { m.hide_activity_alert(); }},
       {"option-screen",
        [options](auto &m) {
@@ -48,21 +47,43 @@ std::vector<Overlay> overlays() {
              m.ref.instance(m.portrait ? QStringLiteral("personal_mobile_mc")
                                           : QStringLiteral("personal_mc"))
                  .child(QStringLiteral("state_cb"));
-         if (options) options->load_combo(rows, field, 4, QStringLiteral("State"));
+         options->load_combo(rows, field, 4, QStringLiteral("State"));
        },
-       [options](auto &) {
-         if (options) options->hide_combo();
-       }},
+       [options](auto &) { options->hide_combo(); }},
   };
+}
+// The order of the shots: a view hides only its own group, so what shows under a view
+// depends on the views before it. Screens not named here come after, in declared order.
+const QStringList kViewOrder = {
+    "login",        "register",     "about",         "dashboard",     "things-you-should-know",
+    "certification", "personal",    "medical-history", "signature",   "send-to-cme",
+    "get-form",     "capture-form", "send-to-mc",    "find-cme-list", "exam-form",
+    "qa",           "qa-completed", "qa-more-info"};
+const QStringList kPopupOrder = {"eula",         "alert",          "verify-email",
+                                 "login-locked", "reset-password", "reactivate-account",
+                                 "find-cme-change-location", "find-cme-details", "clearance",
+                                 "security-questions"};
+
+std::vector<ScreenDef> in_gallery_order(const std::deque<ScreenDef> &declared,
+                                        const QStringList &order) {
+  std::vector<ScreenDef> rows(declared.begin(), declared.end());
+  std::stable_sort(rows.begin(), rows.end(), [&](const ScreenDef &a, const ScreenDef &b) {
+    auto rank = [&](const ScreenDef &d) {
+      const qsizetype i = order.indexOf(d.id);
+      return i < 0 ? order.size() : i;
+    };
+    return rank(a) < rank(b);
+  });
+  return rows;
 }
 } // namespace
 
 bool render_every_screen(TestDriver &driver, const QString &dir, QStringList *written,
                          QString *error) {
-  auto *screens =
-      Global::getInstance().object<cvn_android_screen_manager>("cvn_android_screen_manager");
-  if (!screens || !QDir().mkpath(dir)) {
-    if (error) *error = screens ? QStringLiteral("cannot make %1").arg(dir) : "no screen manager";
+  ScreenContext &context = driver.root().context();
+  cvn_android_screen_manager *screens = &context.screens();
+  if (!QDir().mkpath(dir)) {
+    if (error) *error = QStringLiteral("cannot make %1").arg(dir);
     return false;
   }
   const QSize start = driver.view().size();
@@ -82,7 +103,7 @@ bool render_every_screen(TestDriver &driver, const QString &dir, QStringList *wr
       if (error) *error = driver.error();
       return false;
     }
-    for (const ScreenDef &view : views()) {
+    for (const ScreenDef &view : in_gallery_order(context.catalog().views(), kViewOrder)) {
       screens->hide_popups(); // a reply may have opened one meanwhile
       screens->show_view(view.id);
       driver.settle();
@@ -90,9 +111,9 @@ bool render_every_screen(TestDriver &driver, const QString &dir, QStringList *wr
     }
     // Popups over the dashboard, where most of them open.
     screens->show_view(QStringLiteral("dashboard"));
-    for (const ScreenDef &popup : popups()) {
+    for (const ScreenDef &popup : in_gallery_order(context.catalog().popups(), kPopupOrder)) {
       if (popup.id == QLatin1String("alert"))
-        Global::getInstance().object<alerts>("alerts")->showalert(
+        context.alert_box().showalert(
             QStringLiteral("Email Sent"),
             QStringLiteral("A link to your completed form was sent to <b>driver@example.com</b>."));
       else
@@ -102,7 +123,7 @@ bool render_every_screen(TestDriver &driver, const QString &dir, QStringList *wr
     }
     screens->hide_popups();
     screens->show_view(QStringLiteral("personal"));
-    for (const Overlay &overlay : overlays()) {
+    for (const Overlay &overlay : overlays(driver.root())) {
       overlay.show(*screens);
       driver.settle();
       const bool shot = shoot(QString::fromLatin1(overlay.id), o);

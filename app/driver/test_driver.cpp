@@ -1,6 +1,8 @@
 #include "test_driver.h"
 
+#include "app/app_root.h"
 #include "app/app_window.h"
+#include "app/global.h"
 #include "app/driver/recording_network.h"
 #include "net/amf/amf_codec.h"
 #include "net/client/amf_qt.h"
@@ -80,12 +82,18 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
   wiring_ = std::make_unique<QObject>();
   network_ = std::make_unique<RecordingNetwork>();
   network_->on_reply_created([this](QNetworkReply *reply) { reply_created(reply); });
-  watch_gateway();
 
   window_ = std::make_unique<AppWindow>(options.settings,
                                         platform::PlatformServices{store_, &clock_, network_.get()},
-                                        options.surface);
+                                        options.surface, options.remoting);
   if (!window_->load(error)) return false;
+  // The start-up routine sends the first calls, so the driver listens before it runs.
+  QObject::connect(
+      &window_->root().gateway(), &cvn_amfphp::call_sent, wiring_.get(),
+      [this](const net::SentCall &call) {
+        records_.push_back(RecordedCall{call, RecordedCall::Outcome::Pending, {}});
+      },
+      Qt::DirectConnection);
   QQuickView &v = window_->view();
   v.show();
   v.requestActivate();
@@ -99,32 +107,11 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
 
 TestDriver::~TestDriver() {
   wiring_.reset();
-  Global &global = Global::getInstance();
-  if (registry_listener_)
-    global.removeEventListener(GlobalEvent::PROPERTY_CHANGED, registry_listener_);
   window_.reset();
   network_.reset();
   // The registry still names the controllers that just went away.
-  global.reset_for_tests();
+  Global::getInstance().reset_for_tests();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void TestDriver::watch_gateway() {
-  // The gateway is created and sends its first calls inside the start-up routine, so the
-  // driver hooks in the moment the routine puts it into the registry.
-  registry_listener_ =
-      std::make_shared<std::function<void(const GlobalEvent &)>>([this](const GlobalEvent &event) {
-        if (event.property() != QLatin1String("amfphp")) return;
-        auto *gateway = Global::getInstance().object<cvn_amfphp>(QStringLiteral("amfphp"));
-        if (!gateway) return;
-        QObject::connect(
-            gateway, &cvn_amfphp::call_sent, wiring_.get(),
-            [this](const net::SentCall &call) {
-              records_.push_back(RecordedCall{call, RecordedCall::Outcome::Pending, {}});
-            },
-            Qt::DirectConnection);
-      });
-  Global::getInstance().addEventListener(GlobalEvent::PROPERTY_CHANGED, registry_listener_);
 }
 
 void TestDriver::reply_created(QNetworkReply *reply) {

@@ -2,8 +2,7 @@
 // does: real pointer and key events on named controls, a clock that moves only on request.
 #pragma once
 
-#include "app/global.h"
-#include "app/settings.h"
+#include "platform/settings.h"
 #include "net/client/cvn_amfphp.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/memory_secure_store.h"
@@ -18,6 +17,10 @@
 #include <vector>
 
 class QNetworkReply;
+
+namespace cvn::net {
+class RemotingTransport;
+}
 class QQuickView;
 class app_root;
 
@@ -43,6 +46,9 @@ struct DriverOptions {
   QSize surface{412, 915};
   // Borrowed; lets a second boot see what the first one stored. The driver's own when null.
   platform::MemorySecureStore *store = nullptr;
+  // Borrowed; when given, remote calls go to it instead of the settings' gateway, and the
+  // test answers them (their records then stay pending).
+  net::RemotingTransport *remoting = nullptr;
 };
 
 // Only one driver may live at a time: booting empties the shared registry. The verbs
@@ -114,7 +120,6 @@ public:
 private:
   TestDriver() = default;
   bool start(const DriverOptions &options, QString *error);
-  void watch_gateway();
   void reply_created(QNetworkReply *reply);
   void reply_finished(QNetworkReply *reply, std::size_t index);
   bool fail(const QString &message);
@@ -125,7 +130,6 @@ private:
   platform::MemorySecureStore *store_ = &own_store_;
   std::unique_ptr<RecordingNetwork> network_;
   std::unique_ptr<AppWindow> window_;
-  Global::Listener registry_listener_;
   std::unique_ptr<QObject> wiring_; // context of every connection the driver makes
   std::vector<RecordedCall> records_;
   std::size_t paired_ = 0; // records before this one have their reply

@@ -17,7 +17,8 @@
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/memory_secure_store.h"
 #include "shell/cvn_android_screen_manager.h"
-#include "shell/screen_table.h"
+#include "shell/screen_catalog.h"
+#include "shell/screen_context.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -117,7 +118,7 @@ void bench_reshow(int runs) {
               runs);
   QString heaviest;
   double heaviest_median = -1;
-  for (const cvn::ScreenDef &view : cvn::views()) {
+  for (const cvn::ScreenDef &view : m.ref.catalog().views()) {
     m.hide_popups();
     m.show_view(view.id);
     driver->settle();

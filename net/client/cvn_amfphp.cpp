@@ -1,38 +1,62 @@
 #include "cvn_amfphp.h"
 
-#include "app/global.h"
-#include "net/client/remoting_connection.h"
+#include "net/client/remoting_transport.h"
 #include "net/protocol/catalogue.h"
 #include "net/protocol/signing.h"
 
 #include <QLoggingCategory>
-#include <QUrl>
 
 Q_LOGGING_CATEGORY(lcGateway, "corvane.gateway")
 
+using cvn::net::ReplyRoutes;
 using cvn::net::SentCall;
+using RemoteId = cvn::net::RemoteId;
 
 namespace {
-std::vector<amf::Value> values_of(const QVariantList &list) {
-  std::vector<amf::Value> out;
-  out.reserve(static_cast<std::size_t>(list.size()));
-  for (const QVariant &v : list) out.push_back(cvn::net::to_amf(v));
-  return out;
-}
 amf::Value text(const QString &s) { return amf::Value(s.toStdString()); }
-amf::Value val(const QVariant &v) { return cvn::net::to_amf(v); }
+amf::Value id(const RemoteId &i) { return i.value(); }
+
+template <class Codes> amf::Value list_of(const Codes &items) {
+  amf::Array a;
+  a.dense.reserve(std::size_t(items.size()));
+  for (const auto &item : items) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(item)>, QString>)
+      a.dense.push_back(text(item));
+    else
+      a.dense.push_back(amf::integer(item));
+  }
+  return amf::Value(std::move(a));
+}
+
+std::optional<RemoteId> id_of_number(double d) {
+  if (d != d || d < -(1 << 28) || d >= (1 << 28) || double(std::int32_t(d)) != d) return std::nullopt;
+  return RemoteId(std::int32_t(d));
+}
 } // namespace
 
-cvn_amfphp::cvn_amfphp(QNetworkAccessManager &network, const QString &gateway_url,
-                       const QString &signing_constant, QObject *parent)
-    : QObject(parent),
-      connection_(std::make_unique<cvn::net::RemotingConnection>(network, QUrl(gateway_url))),
-      signing_constant_(signing_constant.toUtf8()) {
-  // Status events and security errors of the connection only take the busy indicator away.
-  connect(connection_.get(), &cvn::net::RemotingConnection::status, this, &cvn_amfphp::onFault);
-  connect(connection_.get(), &cvn::net::RemotingConnection::security_error, this,
-          &cvn_amfphp::onFault);
+namespace cvn::net {
+
+std::optional<RemoteId> RemoteId::from_reply(const amf::Value &value) {
+  if (const auto *i = value.get<std::int32_t>()) return RemoteId(*i);
+  if (const auto *d = value.get<double>()) return id_of_number(*d);
+  if (const auto *s = value.get<std::string>())
+    return RemoteId(QString::fromUtf8(s->data(), qsizetype(s->size())));
+  return std::nullopt;
 }
+
+QString RemoteId::text() const {
+  if (const auto *i = value_.get<std::int32_t>()) return QString::number(*i);
+  if (const auto *s = value_.get<std::string>())
+    return QString::fromUtf8(s->data(), qsizetype(s->size()));
+  return {};
+}
+
+} // namespace cvn::net
+
+cvn_amfphp::cvn_amfphp(cvn::net::RemotingTransport &transport, const QString &signing_constant,
+                       std::function<QString()> device_id, QObject *parent)
+    : QObject(parent), transport_(transport), signing_constant_(signing_constant.toUtf8()),
+      device_id_(std::move(device_id)) {}
 
 cvn_amfphp::~cvn_amfphp() = default;
 
@@ -44,15 +68,24 @@ QString cvn_amfphp::generate_hash(const QString &canonical) const {
 }
 
 void cvn_amfphp::send(const char *operation, std::vector<amf::Value> own, Route route) {
-  const cvn::protocol::Operation *op = cvn::protocol::find_operation(operation);
-  Q_ASSERT(op && op->keys.size() == own.size());
-  const QString device_id = cvn::Global::getInstance().get(QStringLiteral("device_id")).toString();
+  // Every operation method names a catalogue operation and passes its keys' values in
+  // order; the gateway's tests hold each method to the catalogue. Should the two ever part,
+  // nothing unsigned or misnumbered goes out: the call ends as failed.
+  const cvn::protocol::Operation *found = cvn::protocol::find_operation(operation);
+  if (!found || found->keys.size() != own.size()) {
+    qCCritical(lcGateway) << "not sent:" << operation << "does not match the catalogue";
+    onFault();
+    return;
+  }
+  const cvn::protocol::Operation &op = *found;
+  const QString device_id = device_id_ ? device_id_() : QString();
   // Hashed as bytes: a round trip through QString would alter text that is not valid UTF-8.
-  const std::string canonical = cvn::protocol::canonical_text_of(*op, own, device_id.toStdString());
+  const std::string canonical = cvn::protocol::canonical_text_of(op, own, device_id.toStdString());
   const QString hash = QString::fromLatin1(cvn::protocol::generate_hash(
       std::string_view(signing_constant_.constData(), std::size_t(signing_constant_.size())),
       canonical));
-  const QString app_type = QString::fromLatin1(op->client_type.data(), qsizetype(op->client_type.size()));
+  const QString app_type =
+      QString::fromLatin1(op.client_type.data(), qsizetype(op.client_type.size()));
 
   std::vector<amf::Value> args = std::move(own);
   args.push_back(text(device_id));
@@ -60,136 +93,156 @@ void cvn_amfphp::send(const char *operation, std::vector<amf::Value> own, Route 
   args.push_back(text(hash));
   emit call_sent(SentCall{QString::fromLatin1(operation), args, device_id, app_type, hash});
 
-  connection_->call(
-      QStringLiteral("corvane.%1").arg(QString::fromLatin1(operation)), std::move(args),
-      [this, route](const amf::Value &reply) { deliver(route, reply); },
-      [this](const amf::Value &) { onFault(); });
+  transport_.call(QStringLiteral("corvane.%1").arg(QString::fromLatin1(operation)), std::move(args),
+                  {.result = [this, route](const amf::Value &reply) { deliver(route, reply); },
+                   .fault = [this](const amf::Value &) { onFault(); },
+                   .failure = [this] { onFault(); }});
 }
 
-void cvn_amfphp::deliver(const Route &route, const amf::Value &reply) {
-  if (route.pass == Pass::Nowhere) return;
-  QObject *owner = cvn::Global::getInstance().object<QObject>(QString::fromLatin1(route.controller_key));
-  const bool ok = owner && (route.pass == Pass::WithReply
-                                ? QMetaObject::invokeMethod(owner, route.handler, Q_ARG(amf::Value, reply))
-                                : QMetaObject::invokeMethod(owner, route.handler));
-  if (!ok) qCWarning(lcGateway) << "no handler" << route.handler << "on" << route.controller_key;
+void cvn_amfphp::deliver(Route route, const amf::Value &reply) {
+  if (!route) return;
+  if (!routes_) {
+    qCWarning(lcGateway) << "a reply came before its screen was bound; dropped";
+    return;
+  }
+  route(*routes_, reply);
 }
 
 void cvn_amfphp::onFault() {
-  if (QObject *loading = cvn::Global::getInstance().object<QObject>(QStringLiteral("loading")))
-    QMetaObject::invokeMethod(loading, "hide");
+  if (routes_) routes_->loading.hide();
 }
 
 // --- the operations, in catalogue order ---
 
-void cvn_amfphp::get_eula() { send("get_eula", {}, {"eula", "handle_get_eula", Pass::WithReply}); }
+void cvn_amfphp::get_eula() {
+  send("get_eula", {}, [](const ReplyRoutes &r, const amf::Value &v) { r.eula.handle_get_eula(v); });
+}
 
 void cvn_amfphp::get_security_questions() {
-  send("get_security_questions", {}, {"register", "handle_security_questions", Pass::WithReply});
+  send("get_security_questions", {}, [](const ReplyRoutes &r, const amf::Value &v) {
+    r.registration.handle_security_questions(v);
+  });
 }
 
 void cvn_amfphp::register_(const QString &name, const QString &email, const QString &password) {
   send("register", {text(name), text(email), text(password)},
-       {"register", "handle_register", Pass::WithReply});
+       [](const ReplyRoutes &r, const amf::Value &v) { r.registration.handle_register(v); });
 }
 
-void cvn_amfphp::submit_email_verification(const QVariant &user_id, const QString &code) {
-  send("submit_email_verification", {val(user_id), text(code)},
-       {"register", "handle_email_verification", Pass::WithReply});
+void cvn_amfphp::submit_email_verification(const RemoteId &user_id, const QString &code) {
+  send("submit_email_verification", {id(user_id), text(code)},
+       [](const ReplyRoutes &r, const amf::Value &v) {
+         r.registration.handle_email_verification(v);
+       });
 }
 
-void cvn_amfphp::send_verification_email(const QVariant &user_id) {
-  send("send_verification_email", {val(user_id)},
-       {"register", "handle_send_verification_email", Pass::WithoutReply});
+void cvn_amfphp::send_verification_email(const RemoteId &user_id) {
+  send("send_verification_email", {id(user_id)}, [](const ReplyRoutes &r, const amf::Value &) {
+    r.registration.handle_send_verification_email();
+  });
 }
 
-void cvn_amfphp::save_security_answers(const QVariant &user_id, const QVariant &q1,
-                                       const QString &a1, const QVariant &q2, const QString &a2,
-                                       const QVariant &q3, const QString &a3) {
-  send("save_security_answers", {val(user_id), val(q1), text(a1), val(q2), text(a2), val(q3), text(a3)},
-       {"register", "handle_security_saved", Pass::WithoutReply});
+void cvn_amfphp::save_security_answers(const RemoteId &user_id, const RemoteId &q1,
+                                       const QString &a1, const RemoteId &q2, const QString &a2,
+                                       const RemoteId &q3, const QString &a3) {
+  send("save_security_answers",
+       {id(user_id), id(q1), text(a1), id(q2), text(a2), id(q3), text(a3)},
+       [](const ReplyRoutes &r, const amf::Value &) { r.registration.handle_security_saved(); });
 }
 
 void cvn_amfphp::login(const QString &username, const QString &password) {
   send("login", {text(username), text(password)},
-       {"authentication", "handle_login", Pass::WithReply});
+       [](const ReplyRoutes &r, const amf::Value &v) { r.authentication.handle_login(v); });
 }
 
 void cvn_amfphp::update_password(const QString &email, const QString &password,
                                  const QString &new_password) {
   send("update_password", {text(email), text(password), text(new_password)},
-       {"authentication", "handle_update_password", Pass::WithReply});
+       [](const ReplyRoutes &r, const amf::Value &v) {
+         r.authentication.handle_update_password(v);
+       });
 }
 
-void cvn_amfphp::submit_security_answers(const QVariant &user_id, const QVariant &question1_id,
-                                         const QVariant &question2_id, const QString &answer1,
+void cvn_amfphp::submit_security_answers(const RemoteId &user_id, const RemoteId &question1_id,
+                                         const RemoteId &question2_id, const QString &answer1,
                                          const QString &answer2) {
   send("submit_security_answers",
-       {val(user_id), val(question1_id), val(question2_id), text(answer1), text(answer2)},
-       {"authentication", "handle_submit_security_answers", Pass::WithReply});
+       {id(user_id), id(question1_id), id(question2_id), text(answer1), text(answer2)},
+       [](const ReplyRoutes &r, const amf::Value &v) {
+         r.authentication.handle_submit_security_answers(v);
+       });
 }
 
-void cvn_amfphp::logout(const QVariant &user_id) {
-  send("logout", {val(user_id)}, {"authentication", "", Pass::Nowhere});
-}
+void cvn_amfphp::logout(const RemoteId &user_id) { send("logout", {id(user_id)}, nullptr); }
 
-void cvn_amfphp::save_personal(const QVariantList &fields, const QVariant &user_id) {
-  std::vector<amf::Value> own = values_of(fields);
-  own.push_back(val(user_id));
-  send("save_personal", std::move(own), {"personal", "handle_save_personal", Pass::WithReply});
+void cvn_amfphp::save_personal(const cvn::net::PersonalFields &f, const RemoteId &user_id) {
+  send("save_personal",
+       {text(f.first_name), text(f.middle_initial), text(f.last_name), text(f.address),
+        text(f.city), text(f.state), text(f.zip), text(f.phone), text(f.gender), text(f.dob),
+        text(f.license), text(f.issuing_state), text(f.clp_cdl), text(f.certificate_2years),
+        id(user_id)},
+       [](const ReplyRoutes &r, const amf::Value &v) { r.personal.handle_save_personal(v); });
 }
 
 void cvn_amfphp::save_medical_history(const QString &medications, const QString &surgeries,
                                       const QString &other, const QString &treating_providers,
-                                      const QVariant &user_id) {
+                                      const RemoteId &user_id) {
   send("save_medical_history",
-       {text(medications), text(surgeries), text(other), text(treating_providers), val(user_id)},
-       {"medical_history", "handle_save_medical_history", Pass::WithReply});
+       {text(medications), text(surgeries), text(other), text(treating_providers), id(user_id)},
+       [](const ReplyRoutes &r, const amf::Value &v) {
+         r.medical_history.handle_save_medical_history(v);
+       });
 }
 
-void cvn_amfphp::save_certification(const QVariantList &fields, const QVariant &user_id) {
-  std::vector<amf::Value> own = values_of(fields);
-  own.push_back(val(user_id));
-  send("save_certification", std::move(own),
-       {"certification", "handle_save_certification", Pass::WithReply});
+void cvn_amfphp::save_certification(const cvn::net::CertificationFields &f,
+                                    const RemoteId &user_id) {
+  send("save_certification",
+       {text(f.last_exam_day), text(f.last_exam_month), text(f.last_exam_year),
+        text(f.expiration_day), text(f.expiration_month), text(f.expiration_year),
+        text(f.examiner_name), text(f.examiner_address), text(f.examiner_city),
+        text(f.examiner_state), text(f.examiner_zip), text(f.examiner_phone), id(user_id)},
+       [](const ReplyRoutes &r, const amf::Value &v) {
+         r.certification.handle_save_certification(v);
+       });
 }
 
-void cvn_amfphp::save_qa_data(const QVariant &user_id, const QVariantList &answers,
-                              const QStringList &answer_details, const QVariant &insulin_used) {
+void cvn_amfphp::save_qa_data(const RemoteId &user_id, const QList<int> &answers,
+                              const QStringList &answer_details, int insulin_used) {
   send("save_qa_data",
-       {val(user_id), val(answers), val(QVariant(answer_details)), val(insulin_used)},
-       {"pass_qa_new", "", Pass::Nowhere});
+       {id(user_id), list_of(answers), list_of(answer_details), amf::integer(insulin_used)},
+       nullptr);
 }
 
-void cvn_amfphp::get_clearance_letters(const QVariant &category_id) {
-  send("get_clearance_letters", {val(category_id)},
-       {"clearance", "handle_get_clearance_letters", Pass::WithReply});
+void cvn_amfphp::get_clearance_letters(const RemoteId &category_id) {
+  send("get_clearance_letters", {id(category_id)}, [](const ReplyRoutes &r, const amf::Value &v) {
+    r.clearance.handle_get_clearance_letters(v);
+  });
 }
 
-void cvn_amfphp::send_clearance_letter(const QString &user_email, const QVariant &product_id) {
-  send("send_clearance_letter", {text(user_email), val(product_id)}, {"clearance", "", Pass::Nowhere});
+void cvn_amfphp::send_clearance_letter(const QString &user_email, const RemoteId &product_id) {
+  send("send_clearance_letter", {text(user_email), id(product_id)}, nullptr);
 }
 
-void cvn_amfphp::email_form_link(const QVariant &user_id, const QString &user_email) {
-  send("email_form_link", {val(user_id), text(user_email)}, {"get_form", "", Pass::Nowhere});
+void cvn_amfphp::email_form_link(const RemoteId &user_id, const QString &user_email) {
+  send("email_form_link", {id(user_id), text(user_email)}, nullptr);
 }
 
-void cvn_amfphp::share_with_cme(const QVariant &user_id, const QString &ssn_last_four) {
-  send("share_with_cme", {val(user_id), text(ssn_last_four)},
-       {"send_to_cme", "handle_show", Pass::WithReply});
+void cvn_amfphp::share_with_cme(const RemoteId &user_id, const QString &ssn_last_four) {
+  send("share_with_cme", {id(user_id), text(ssn_last_four)},
+       [](const ReplyRoutes &r, const amf::Value &v) { r.send_to_cme.handle_show(v); });
 }
 
-void cvn_amfphp::share_with_mc(const QVariant &user_id, const QString &ssn_last_four) {
-  send("share_with_mc", {val(user_id), text(ssn_last_four)},
-       {"send_to_mc", "handle_show", Pass::WithReply});
+void cvn_amfphp::share_with_mc(const RemoteId &user_id, const QString &ssn_last_four) {
+  send("share_with_mc", {id(user_id), text(ssn_last_four)},
+       [](const ReplyRoutes &r, const amf::Value &v) { r.send_to_mc.handle_show(v); });
 }
 
-void cvn_amfphp::get_cme_list(const QVariant &lat, const QVariant &lng, const QVariant &page) {
-  send("get_cme_list", {val(lat), val(lng), val(page)},
-       {"find_cme", "handle_get_cme_list", Pass::WithReply});
+void cvn_amfphp::get_cme_list(double lat, double lng, int page) {
+  send("get_cme_list", {amf::number(lat), amf::number(lng), amf::integer(page)},
+       [](const ReplyRoutes &r, const amf::Value &v) { r.find_cme.handle_get_cme_list(v); });
 }
 
 void cvn_amfphp::get_lat_long(const QString &city, const QString &state) {
   send("get_lat_long", {text(city), text(state)},
-       {"find_cme", "handle_get_lat_long", Pass::WithReply});
+       [](const ReplyRoutes &r, const amf::Value &v) { r.find_cme.handle_get_lat_long(v); });
 }

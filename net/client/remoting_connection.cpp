@@ -16,7 +16,7 @@ RemotingConnection::RemotingConnection(QNetworkAccessManager &network, QUrl gate
     : QObject(parent), network_(network), gateway_(std::move(gateway)) {}
 
 void RemotingConnection::call(const QString &target, std::vector<amf::Value> arguments,
-                              ResultFn on_result, ResultFn on_fault) {
+                              CallHandlers handlers) {
   amf::Packet packet;
   packet.version = 3;
   amf::Message message;
@@ -44,23 +44,22 @@ void RemotingConnection::call(const QString &target, std::vector<amf::Value> arg
     if (received > kMaxReplyBytes) reply->abort();
   });
   connect(reply, &QNetworkReply::finished, this,
-          [this, reply, on_result = std::move(on_result), on_fault = std::move(on_fault)] {
-            finished(reply, on_result, on_fault);
-          });
+          [this, reply, handlers = std::move(handlers)] { finished(reply, handlers); });
 }
 
-void RemotingConnection::finished(QNetworkReply *reply, const ResultFn &on_result,
-                                  const ResultFn &on_fault) {
+void RemotingConnection::finished(QNetworkReply *reply, const CallHandlers &handlers) {
   reply->deleteLater();
   if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
     const QString why = reply->property("cvn_ssl_error").toString();
     qCInfo(lcRemoting) << "certificate refused:" << why;
     emit security_error(why.isEmpty() ? reply->errorString() : why);
+    handlers.failure();
     return;
   }
   if (reply->error() != QNetworkReply::NoError) {
     qCInfo(lcRemoting) << "call failed:" << reply->error();
     emit status(QStringLiteral("NetConnection.Call.Failed"), reply->errorString());
+    handlers.failure();
     return;
   }
   const QByteArray body = reply->readAll();
@@ -70,15 +69,16 @@ void RemotingConnection::finished(QNetworkReply *reply, const ResultFn &on_resul
     qCInfo(lcRemoting) << "unreadable reply:" << amf::error_text(decoded.error);
     emit status(QStringLiteral("NetConnection.Call.BadVersion"),
                 QString::fromLatin1(amf::error_text(decoded.error)));
+    handlers.failure();
     return;
   }
   const amf::Message &message = decoded.value->messages.front();
   const std::string &uri = message.target_uri;
   const bool is_result = uri.size() >= 9 && uri.compare(uri.size() - 9, 9, "/onResult") == 0;
   if (is_result)
-    on_result(message.body);
+    handlers.result(message.body);
   else
-    on_fault(message.body);
+    handlers.fault(message.body);
 }
 
 } // namespace cvn::net

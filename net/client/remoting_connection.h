@@ -2,6 +2,7 @@
 #pragma once
 
 #include "net/amf/amf_value.h"
+#include "net/client/remoting_transport.h"
 
 #include <QObject>
 #include <QUrl>
@@ -13,18 +14,16 @@ class QNetworkReply;
 namespace cvn::net {
 
 // Sends calls asynchronously on the UI thread; several may be in flight. A reply goes to
-// the call's result or fault function; transport failures are reported as status events,
-// certificate failures as security errors.
-class RemotingConnection : public QObject {
+// the call's result or fault function; a call that gets no readable reply ends in its
+// failure function, and is also reported as a status event (transport) or a security
+// error (certificate).
+class RemotingConnection : public QObject, public RemotingTransport {
   Q_OBJECT
 public:
-  using ResultFn = std::function<void(const amf::Value &)>;
-
   RemotingConnection(QNetworkAccessManager &network, QUrl gateway, QObject *parent = nullptr);
 
-  // `target` is "service.operation"; `arguments` go out as the request's argument array.
-  void call(const QString &target, std::vector<amf::Value> arguments, ResultFn on_result,
-            ResultFn on_fault);
+  void call(const QString &target, std::vector<amf::Value> arguments,
+            CallHandlers handlers) override;
 
   static constexpr int kTransferTimeoutMs = 30000;
   static constexpr qint64 kMaxReplyBytes = 8 << 20;
@@ -34,7 +33,7 @@ signals:
   void security_error(const QString &description);
 
 private:
-  void finished(QNetworkReply *reply, const ResultFn &on_result, const ResultFn &on_fault);
+  void finished(QNetworkReply *reply, const CallHandlers &handlers);
 
   QNetworkAccessManager &network_;
   QUrl gateway_;

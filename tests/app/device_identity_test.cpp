@@ -1,5 +1,6 @@
 // The device identifier and the accepted agreement version in the encrypted store.
 #include "app/device_identity.h"
+#include "account/eula_version.h"
 #include "platform/fake/memory_secure_store.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // The gateway client: what each call puts on the wire, and where each reply goes.
-#include "app/global.h"
 #include "net/amf/amf_codec.h"
 #include "net/client/cvn_amfphp.h"
+#include "net/client/remoting_connection.h"
 #include "net/protocol/catalogue.h"
 #include "net/protocol/signing.h"
 #include "tests/app/recording_network.h"
@@ -10,9 +10,9 @@
 #include <QNetworkRequest>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
-using cvn::Global;
 using cvn::test::RecordingNetwork;
 
 namespace {
@@ -21,19 +21,60 @@ constexpr char kConstant[] = "test-constant";
 constexpr char kDevice[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
 const QString kGateway = QStringLiteral("https://127.0.0.1:9/amfphp/Amfphp/index.php");
 
-// Stands in for the controllers the gateway hands replies to.
-class Recorder : public QObject {
-  Q_OBJECT
+// Stands in for every screen the gateway hands replies to, noting which handler heard what.
+class Recorder final : public cvn::net::EulaReplies,
+                       public cvn::net::RegisterReplies,
+                       public cvn::net::AuthenticationReplies,
+                       public cvn::net::PersonalReplies,
+                       public cvn::net::MedicalHistoryReplies,
+                       public cvn::net::CertificationReplies,
+                       public cvn::net::ClearanceReplies,
+                       public cvn::net::ShareReplies,
+                       public cvn::net::FindCmeReplies,
+                       public cvn::net::FailureReplies {
 public:
   QStringList heard;
   std::vector<amf::Value> replies;
-  Q_INVOKABLE void handle_login(const amf::Value &v) { heard << "handle_login"; replies.push_back(v); }
-  Q_INVOKABLE void handle_update_password(const amf::Value &v) {
-    heard << "handle_update_password";
+
+  void handle_get_eula(const amf::Value &v) override { note("handle_get_eula", v); }
+  void handle_security_questions(const amf::Value &v) override {
+    note("handle_security_questions", v);
+  }
+  void handle_register(const amf::Value &v) override { note("handle_register", v); }
+  void handle_email_verification(const amf::Value &v) override {
+    note("handle_email_verification", v);
+  }
+  void handle_send_verification_email() override { heard << "handle_send_verification_email"; }
+  void handle_security_saved() override { heard << "handle_security_saved"; }
+  void handle_login(const amf::Value &v) override { note("handle_login", v); }
+  void handle_update_password(const amf::Value &v) override { note("handle_update_password", v); }
+  void handle_submit_security_answers(const amf::Value &v) override {
+    note("handle_submit_security_answers", v);
+  }
+  void handle_save_personal(const amf::Value &v) override { note("handle_save_personal", v); }
+  void handle_save_medical_history(const amf::Value &v) override {
+    note("handle_save_medical_history", v);
+  }
+  void handle_save_certification(const amf::Value &v) override {
+    note("handle_save_certification", v);
+  }
+  void handle_get_clearance_letters(const amf::Value &v) override {
+    note("handle_get_clearance_letters", v);
+  }
+  void handle_show(const amf::Value &v) override { note("handle_show", v); }
+  void handle_get_cme_list(const amf::Value &v) override { note("handle_get_cme_list", v); }
+  void handle_get_lat_long(const amf::Value &v) override { note("handle_get_lat_long", v); }
+  void hide() override { heard << "hide"; }
+
+  cvn::net::ReplyRoutes routes() {
+    return {*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
+  }
+
+private:
+  void note(const char *handler, const amf::Value &v) {
+    heard << handler;
     replies.push_back(v);
   }
-  Q_INVOKABLE void handle_send_verification_email() { heard << "handle_send_verification_email"; }
-  Q_INVOKABLE void hide() { heard << "hide"; }
 };
 
 QByteArray reply_packet(const std::string &target, amf::Value body) {
@@ -53,13 +94,7 @@ std::string text(const amf::Value &v) { return v.get<std::string>() ? *v.get<std
 
 class GatewayTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    Global &g = Global::getInstance();
-    g.reset_for_tests();
-    g.set("device_id", QString::fromLatin1(kDevice));
-    for (const char *key : {"authentication", "register", "loading"})
-      g.set(key, QVariant::fromValue<QObject *>(&recorder));
-  }
+  void SetUp() override { gateway.route_replies_to(recorder.routes()); }
   // Lets queued replies arrive.
   void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -70,7 +105,9 @@ protected:
   }
 
   RecordingNetwork network;
-  cvn_amfphp gateway{network, kGateway, QString::fromLatin1(kConstant)};
+  cvn::net::RemotingConnection connection{network, QUrl(kGateway)};
+  QString device_id = QString::fromLatin1(kDevice);
+  cvn_amfphp gateway{connection, QString::fromLatin1(kConstant), [this] { return device_id; }};
   Recorder recorder;
 };
 
@@ -113,14 +150,14 @@ TEST_F(GatewayTest, TheClientTypeBelongsToTheOperation) {
 
 TEST_F(GatewayTest, TheDeviceIdentifierIsReadAtTheMomentOfEachCall) {
   gateway.logout(1);
-  Global::getInstance().set("device_id", QStringLiteral("ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ"));
+  device_id = QStringLiteral("ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ");
   gateway.logout(1);
   EXPECT_EQ(text(arguments(0)[1]), kDevice);
   EXPECT_EQ(text(arguments(1)[1]), "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ");
 }
 
 TEST_F(GatewayTest, TheQuestionnaireSendsFullArraysAndSignsTheStrippedText) {
-  QVariantList answers;
+  QList<int> answers;
   QStringList details;
   for (int i = 0; i < 32; ++i) {
     answers << i % 3;
@@ -166,6 +203,80 @@ TEST_F(GatewayTest, FaultsTransportErrorsAndUnreadableRepliesOnlyHideTheBusyIndi
   EXPECT_EQ(recorder.heard, (QStringList{"hide", "hide", "hide", "hide"}));
 }
 
-} // namespace
 
-#include "gateway_test.moc"
+
+// Every operation method: the catalogue's operation with its keys' count of own arguments,
+// and its result reaching the handler the catalogue names (or no one).
+TEST_F(GatewayTest, EveryOperationMatchesTheCatalogueAndRoutesItsReply) {
+  using RemoteId = cvn::net::RemoteId;
+  const RemoteId user(42);
+  struct Case {
+    const char *operation;
+    std::function<void(cvn_amfphp &)> call;
+    const char *handler; // "" when the reply goes no further
+  };
+  const std::vector<Case> cases = {
+      {"get_eula", [](auto &g) { g.get_eula(); }, "handle_get_eula"},
+      {"get_security_questions", [](auto &g) { g.get_security_questions(); },
+       "handle_security_questions"},
+      {"register", [](auto &g) { g.register_("N", "e@x.org", "pw"); }, "handle_register"},
+      {"submit_email_verification", [&](auto &g) { g.submit_email_verification(user, "123456"); },
+       "handle_email_verification"},
+      {"send_verification_email", [&](auto &g) { g.send_verification_email(user); },
+       "handle_send_verification_email"},
+      {"save_security_answers",
+       [&](auto &g) { g.save_security_answers(user, 1, "a", 2, "b", RemoteId("3"), "c"); },
+       "handle_security_saved"},
+      {"login", [](auto &g) { g.login("e@x.org", "pw"); }, "handle_login"},
+      {"update_password", [](auto &g) { g.update_password("e@x.org", "a", "b"); },
+       "handle_update_password"},
+      {"submit_security_answers",
+       [&](auto &g) { g.submit_security_answers(user, 1, 2, "a", "b"); },
+       "handle_submit_security_answers"},
+      {"logout", [&](auto &g) { g.logout(user); }, ""},
+      {"save_personal", [&](auto &g) { g.save_personal({.first_name = "Ann"}, user); },
+       "handle_save_personal"},
+      {"save_medical_history", [&](auto &g) { g.save_medical_history("m", "s", "o", "t", user); },
+       "handle_save_medical_history"},
+      {"save_certification", [&](auto &g) { g.save_certification({.last_exam_day = "3"}, user); },
+       "handle_save_certification"},
+      {"save_qa_data", [&](auto &g) { g.save_qa_data(user, {0, 1}, {"", "x"}, 0); }, ""},
+      {"get_clearance_letters", [](auto &g) { g.get_clearance_letters(7); },
+       "handle_get_clearance_letters"},
+      {"send_clearance_letter", [](auto &g) { g.send_clearance_letter("e@x.org", 12); }, ""},
+      {"email_form_link", [&](auto &g) { g.email_form_link(user, "e@x.org"); }, ""},
+      {"share_with_cme", [&](auto &g) { g.share_with_cme(user, "1234"); }, "handle_show"},
+      {"share_with_mc", [&](auto &g) { g.share_with_mc(user, "1234"); }, "handle_show"},
+      {"get_cme_list", [](auto &g) { g.get_cme_list(41.88, -87.63, 1); }, "handle_get_cme_list"},
+      {"get_lat_long", [](auto &g) { g.get_lat_long("Chicago", "IL"); }, "handle_get_lat_long"},
+  };
+  EXPECT_EQ(cases.size(), cvn::protocol::operations().size()) << "an operation has no case here";
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case &c = cases[i];
+    recorder.heard.clear();
+    network.answer({reply_packet("/" + std::to_string(i + 1) + "/onResult", amf::Value(true))});
+    c.call(gateway);
+    settle();
+    ASSERT_EQ(network.sent.size(), i + 1) << c.operation;
+    const amf::Packet packet = decode(network.sent[i].body);
+    EXPECT_EQ(packet.messages.at(0).target_uri, std::string("corvane.") + c.operation);
+    const auto *op = cvn::protocol::find_operation(c.operation);
+    ASSERT_TRUE(op) << c.operation;
+    EXPECT_EQ(arguments(i).size(), op->keys.size() + 3) << c.operation;
+    EXPECT_EQ(recorder.heard, *c.handler ? QStringList{c.handler} : QStringList{}) << c.operation;
+  }
+}
+
+TEST_F(GatewayTest, IdentifiersGoBackAsTheyCame) {
+  const auto from_text = cvn::net::RemoteId::from_reply(amf::Value("812"));
+  const auto from_double = cvn::net::RemoteId::from_reply(amf::Value(812.0));
+  ASSERT_TRUE(from_text && from_double);
+  EXPECT_FALSE(cvn::net::RemoteId::from_reply(amf::Value(8.5)));
+  EXPECT_FALSE(cvn::net::RemoteId::from_reply(amf::Value(amf::Null{})));
+  gateway.logout(*from_text);
+  gateway.logout(*from_double);
+  EXPECT_EQ(text(arguments(0)[0]), "812") << "a text id stays text";
+  EXPECT_EQ(arguments(1)[0], amf::integer(812));
+}
+
+} // namespace

@@ -1,5 +1,5 @@
 // Settings: defaults, then the settings file, then the environment.
-#include "app/settings.h"
+#include "platform/settings.h"
 
 #include <QTemporaryDir>
 #include <QFile>

@@ -19,7 +19,7 @@ protected:
                                              "test_box_mc");
     item->setPosition(QPointF(40, 400));
     item->setProperty("look", 2); // whatever the layout shows, a new box starts unchecked
-    box = new checkbox_mc(root, Control(item), &root);
+    box = new checkbox_mc(root.context(), Control(item), &root);
   }
 
   std::string error() const { return driver->error().toStdString(); }

@@ -48,7 +48,7 @@ protected:
                      const QList<ComboItem> &rows) {
     cvn_combo *list = current && current->control() == placed
                           ? current
-                          : new cvn_combo(driver->root(), placed, owner);
+                          : new cvn_combo(driver->root().context(), placed, owner);
     if (list->dataset().isEmpty()) list->load_data(rows);
     return list;
   }
@@ -243,37 +243,24 @@ TEST_F(MirroringTest, TheLocationPanelsCityAndStateFollowIntoTheOtherOrientation
   EXPECT_EQ(Control(state_p).child("selected_txt").text(), "Alaska");
 }
 
-// Stands in for the certificate controller, noting what the landscape month field held
-// each time the hints were asked to update.
-class HintsSpy : public QObject {
-  Q_OBJECT
-public:
-  Control month;
-  std::vector<QString> seen;
-  Q_INVOKABLE void update_certification_hints() {
-    if (seen.empty() || seen.back() != month.text()) seen.push_back(month.text());
-  }
-};
-
+// The hints follow the landscape copy of each field, so they must be updated after the
+// copy: a month typed in portrait hides its hint on both layouts at once, and deleting it
+// in landscape shows the hint on both again.
 TEST_F(MirroringTest, TheCertificateHintsAreUpdatedAfterTheCopy) {
-  const auto [month_l, month_p] = both("certification_mc", "certification_mobile_mc",
-                                       "last_exam_month_txt");
-  Global &global = Global::getInstance();
-  const QVariant real = global.get("certification");
-  HintsSpy spy;
-  spy.month = month_l;
-  global.set("certification", QVariant::fromValue<QObject *>(&spy));
+  const QString path = QStringLiteral("last_exam_month_txt");
+  const QString hint = QStringLiteral("exam_month_hint_mc");
   manager().show_view("certification");
-  reveal(month_p);
   driver->settle();
-
-  const bool typed = driver->type("certification_mobile_mc/last_exam_month_txt", "05");
-  global.set("certification", real);
-  ASSERT_TRUE(typed) << error();
-  EXPECT_THAT(spy.seen, ElementsAre("0", "05"));
+  ASSERT_TRUE(driver->type("certification_mobile_mc/" + path, "0")) << error();
+  EXPECT_FALSE(driver->visible("certification_mobile_mc/" + hint));
+  ASSERT_TRUE(turn(kLandscape)) << error();
+  EXPECT_FALSE(driver->visible("certification_mc/" + hint));
+  ASSERT_TRUE(driver->key("certification_mc/" + path, Qt::Key_Backspace)) << error();
+  EXPECT_TRUE(driver->visible("certification_mc/" + hint));
+  ASSERT_TRUE(turn(kPortrait)) << error();
+  EXPECT_TRUE(driver->visible("certification_mobile_mc/" + hint));
 }
 
 } // namespace
 } // namespace cvn
 
-#include "mirroring_test.moc"

@@ -61,7 +61,7 @@ protected:
     item->setSize(QSizeF(364, 60));
     item->setProperty("text", QStringLiteral("Choose one"));
     item->stackBefore(root.instance(QStringLiteral("combo_details_bg_mc")).item());
-    return new cvn_combo(root, Control(item), &root);
+    return new cvn_combo(root.context(), Control(item), &root);
   }
 
   static cvn_combodetails *details() { return testing::combo_details(); }

@@ -1,4 +1,5 @@
 // The test driver against the app itself: booting, taps, typing, rotation and pictures.
+#include "app/global.h"
 #include "app/app_root.h"
 #include "app/driver/test_driver.h"
 #include "shell/alerts.h"

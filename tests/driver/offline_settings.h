@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/driver/test_driver.h"
-#include "app/settings.h"
+#include "platform/settings.h"
 
 #include <QSize>
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The app against a service whose certificate it has no reason to trust: its own binary,
 // because trusting a certificate authority lasts for the whole process.
+#include "app/global.h"
 #include "account/cvn_register.h"
 #include "tests/e2e/service_fixture.h"
 

@@ -8,7 +8,8 @@
 #include "app/global.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
-#include "shell/screen_table.h"
+#include "shell/screen_catalog.h"
+#include "shell/screen_context.h"
 #include "tests/driver/offline_settings.h"
 #include "tests/layouts/layout_checks.h"
 
@@ -54,7 +55,7 @@ std::string joined(const QStringList &lines) { return lines.join(QStringLiteral(
 TEST(LayoutsTest, EveryViewAndPopupHasBothLayoutsAndABackgroundWithASize) {
   auto driver = boot();
   ASSERT_TRUE(driver);
-  for (const auto *table : {&views(), &popups()}) {
+  for (const auto *table : {&screens().ref.catalog().views(), &screens().ref.catalog().popups()}) {
     for (const ScreenDef &def : *table) {
       for (const QString &name : {def.landscape, def.portrait, def.background}) {
         SCOPED_TRACE(def.id.toStdString() + " " + name.toStdString());
@@ -172,13 +173,13 @@ void PrintTo(const Shot &shot, std::ostream *os) { *os << shot.name; }
 
 QString view(TestDriver &, const QString &id, bool portrait) {
   screens().show_view(id);
-  const ScreenDef *def = find_view(id);
+  const ScreenDef *def = screens().ref.catalog().find_view(id);
   return portrait ? def->portrait : def->landscape;
 }
 
 QString popup(TestDriver &, const QString &id, bool portrait) {
   screens().show_popup(id);
-  const ScreenDef *def = find_popup(id);
+  const ScreenDef *def = screens().ref.catalog().find_popup(id);
   return portrait ? def->portrait : def->landscape;
 }
 

@@ -1,7 +1,8 @@
 // Fitting every layout once, at creation: the sizing families of the screens, headers,
 // header links, scroll panes, backgrounds and the option screen, and the size queries.
 #include "shell/cvn_android_screen_manager.h"
-#include "shell/screen_table.h"
+#include "shell/screen_catalog.h"
+#include "shell/screen_context.h"
 #include "shell_fixture.h"
 
 #include <QQuickItem>
@@ -307,7 +308,7 @@ TEST_F(SizingTest, BackgroundsAreSquaresOfTheLongerSide) {
       "certification_bg_mc", "personal_bg_mc",      "medical_history_bg_mc",     "qa_bg_mc",
       "q_a_completed_bg_mc", "find_cme_list_bg_mc", "find_cme_list_mobile_bg_mc"};
   std::vector<QString> names = {"loading_bg_mc", "activity_alert_bg_mc", "combo_details_bg_mc"};
-  for (const auto *table : {&views(), &popups()})
+  for (const auto *table : {&screens().ref.catalog().views(), &screens().ref.catalog().popups()})
     for (const ScreenDef &def : *table)
       names.push_back(def.background);
   for (const QString &name : names) {

@@ -1,0 +1,27 @@
+// Where the gateway's calls go: the remoting connection over HTTPS, or a fake in tests.
+#pragma once
+
+#include "net/amf/amf_value.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace cvn::net {
+
+// How one call ends: exactly one of the three runs, later, on the UI thread.
+struct CallHandlers {
+  std::function<void(const amf::Value &)> result; // the service's result
+  std::function<void(const amf::Value &)> fault;  // the service's fault
+  std::function<void()> failure;                  // no reply: transport, certificate, encoding
+};
+
+class RemotingTransport {
+public:
+  virtual ~RemotingTransport() = default;
+  // `target` is "service.operation"; `arguments` go out as the request's argument array.
+  virtual void call(const QString &target, std::vector<amf::Value> arguments,
+                    CallHandlers handlers) = 0;
+};
+
+} // namespace cvn::net
