@@ -18,7 +18,7 @@ void FakeClock::advance(qint64 ms) {
       return a.second.due < b.second.due || (a.second.due == b.second.due && a.first < b.first);
     });
     if (next == timers_.end() || next->second.due > target) break;
-    now_ = next->second.due;
+    now_ = std::max(now_, next->second.due); // an overdue timer fires now, as after a sleep
     const TimerId id = next->first;
     auto fire = next->second.fire; // the callback may stop or start timers
     if (next->second.repeat)
