@@ -76,7 +76,7 @@ int app_main(QGuiApplication &app) {
     view.resize(view.height(), view.width());
   });
   window.view().show();
-  window.root().start();
+  window.start();
   return app.exec();
 }
 

@@ -70,6 +70,12 @@ app_root::~app_root() {
 
 cvn::Control app_root::instance(const QString &name) const { return context_->instance(name); }
 
+std::vector<QObject *> app_root::controllers() const {
+  std::vector<QObject *> out;
+  for (const auto &c : controllers_) out.push_back(c.get());
+  return out;
+}
+
 void app_root::start() {
   if (started_) return;
   started_ = true;

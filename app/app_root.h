@@ -47,9 +47,11 @@ public:
   // it does not make.
   template <class T> T *controller() const {
     for (const auto &c : controllers_)
-      if (auto *t = dynamic_cast<T *>(c.get())) return t;
+      if (auto *t = qobject_cast<T *>(c.get())) return t;
     return nullptr;
   }
+  // Every controller, in the order made.
+  std::vector<QObject *> controllers() const;
 
   // Runs the start-up routine; a second call does nothing.
   void start();

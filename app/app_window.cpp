@@ -1,5 +1,7 @@
 #include "app_window.h"
 
+#include "app/app_root.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QQmlEngine>
@@ -49,6 +51,14 @@ bool AppWindow::load(QString *error) {
   }
   root_ = std::make_unique<app_root>(settings_, platform_, *view_, *view_->rootObject(), remoting_);
   return true;
+}
+
+void AppWindow::start() {
+  root_->start();
+}
+
+ScreenContext &AppWindow::context() {
+  return root_->context();
 }
 
 void load_bundled_fonts() {

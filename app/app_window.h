@@ -1,15 +1,21 @@
 // Assembles the app: loads the root layout into a window and creates app_root on it.
 #pragma once
 
-#include "app/app_root.h"
+#include "platform/platform_services.h"
+#include "platform/settings.h"
 
 #include <QSize>
 #include <QString>
 #include <memory>
 
 class QQuickView;
+class app_root;
 
 namespace cvn {
+class ScreenContext;
+namespace net {
+class RemotingTransport;
+}
 
 class AppWindow {
 public:
@@ -21,6 +27,9 @@ public:
   // Loads the layouts; false with a message when they cannot be loaded.
   bool load(QString *error);
   app_root &root() { return *root_; }
+  // Runs the start-up routine of the loaded root.
+  void start();
+  ScreenContext &context();
   QQuickView &view() { return *view_; }
 
 private:

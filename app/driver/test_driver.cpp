@@ -355,6 +355,21 @@ bool TestDriver::screenshot(const QString &file) {
   return true;
 }
 
+ScreenContext &TestDriver::context() const {
+  return window_->root().context();
+}
+
+QObject *TestDriver::find_controller(const QMetaObject &type) const {
+  for (QObject *c : window_->root().controllers())
+    if (c->metaObject()->inherits(&type)) return c;
+  return nullptr;
+}
+
+void TestDriver::show_session_warning(const QString &seconds_left) {
+  window_->root().myDialogBoxFunction(seconds_left);
+  settle();
+}
+
 app_root &TestDriver::root() const {
   return window_->root();
 }

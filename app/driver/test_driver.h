@@ -27,6 +27,7 @@ class app_root;
 namespace cvn {
 
 class AppWindow;
+class ScreenContext;
 class RecordingNetwork;
 
 // One gateway call as the driver saw it: what went out and how it ended.
@@ -109,6 +110,13 @@ public:
   bool screenshot(const QString &file);
 
   const QString &error() const { return error_; }
+  // What the screens were given, and the controllers start-up made.
+  ScreenContext &context() const;
+  template <class T> T *controller() const {
+    return qobject_cast<T *>(find_controller(T::staticMetaObject));
+  }
+  // The session timeout's warning display, as the timeout calls it.
+  void show_session_warning(const QString &seconds_left);
   app_root &root() const;
   QQuickView &view() const;
   platform::FakeClock &clock() { return clock_; }
@@ -120,6 +128,7 @@ public:
 private:
   TestDriver() = default;
   bool start(const DriverOptions &options, QString *error);
+  QObject *find_controller(const QMetaObject &type) const;
   void reply_created(QNetworkReply *reply);
   void reply_finished(QNetworkReply *reply, std::size_t index);
   bool fail(const QString &message);

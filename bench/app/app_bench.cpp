@@ -199,11 +199,11 @@ int startup_child(int argc, char **argv, qint64 parent_t0) {
     swapped = true;
   });
   window.view().show();
-  window.root().start();
+  window.start();
   const qint64 t_started = monotonic_ns();
   if (!wait_for_frame(swapped)) return 2;
-  const bool login_shown = window.root().instance(QStringLiteral("login_mobile_mc")).visible() &&
-                           !window.root().instance(QStringLiteral("dashboard_mobile_mc")).visible();
+  const bool login_shown = window.context().instance(QStringLiteral("login_mobile_mc")).visible() &&
+                           !window.context().instance(QStringLiteral("dashboard_mobile_mc")).visible();
   std::printf("%lld %lld %lld %lld %lld %d\n", (long long)(t_main - parent_t0),
               (long long)(t_load - parent_t0), (long long)(t_loaded - parent_t0),
               (long long)(t_started - parent_t0), (long long)(t_frame - parent_t0),

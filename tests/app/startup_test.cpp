@@ -1,7 +1,7 @@
 // The start-up routine: what it puts in the shared state, in which order, what it leaves
 // visible, and its first two remote calls.
 #include "account/cvn_eula.h"
-#include "app/app_root.h"
+#include "shell/screen_context.h"
 #include "app/driver/test_driver.h"
 #include "app/global.h"
 #include "shell/alerts.h"
@@ -67,7 +67,7 @@ TEST(StartupTest, LeavesOnlyTheLoginViewAndTheHeaderOfTheOrientationVisible) {
     auto driver = boot(c.surface);
     ASSERT_TRUE(driver);
     QStringList shown;
-    for (QQuickItem *child : driver->root().root_item().childItems())
+    for (QQuickItem *child : driver->context().root_item().childItems())
       if (child->isVisible()) shown << child->objectName();
     EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()),
               QSet<QString>(c.visible.begin(), c.visible.end()))
@@ -101,7 +101,7 @@ TEST(StartupTest, HandsTheStoredAgreementVersionToTheAgreementCheck) {
     store.entries["cvn_eula_version"] = stored;
     auto driver = boot(cvn::TestDriver::kPhonePortrait, &store);
     ASSERT_TRUE(driver);
-    EXPECT_EQ(Global::getInstance().object<cvn_eula>("eula")->accepted_version(), version)
+    EXPECT_EQ(driver->controller<cvn_eula>()->accepted_version(), version)
         << stored.toStdString();
   }
 }

@@ -1,5 +1,5 @@
 // The checkbox: its two looks, the tap that toggles it, and check/uncheck.
-#include "app/app_root.h"
+#include "shell/screen_context.h"
 #include "shell/checkbox_mc.h"
 #include "tests/combo/combo_fixture.h"
 
@@ -14,12 +14,12 @@ protected:
   void SetUp() override {
     driver = testing::boot_offline();
     ASSERT_TRUE(driver);
-    app_root &root = driver->root();
+    ScreenContext &root = driver->context();
     QQuickItem *item = testing::make_control(*driver, QStringLiteral("Checkbox"), &root.root_item(),
                                              "test_box_mc");
     item->setPosition(QPointF(40, 400));
     item->setProperty("look", 2); // whatever the layout shows, a new box starts unchecked
-    box = new checkbox_mc(root.context(), Control(item), &root);
+    box = new checkbox_mc(root, Control(item), &root.root_item());
   }
 
   std::string error() const { return driver->error().toStdString(); }

@@ -1,6 +1,6 @@
 #include "tests/combo/combo_fixture.h"
 
-#include "app/app_root.h"
+#include "shell/screen_context.h"
 #include "app/global.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combodetails.h"
@@ -17,9 +17,9 @@ namespace cvn::testing {
 
 QQuickItem *make_control(TestDriver &driver, const QString &component, QQuickItem *parent,
                          const QString &name) {
-  QQmlEngine *engine = qmlEngine(&driver.root().root_item());
+  QQmlEngine *engine = qmlEngine(&driver.context().root_item());
   QQmlComponent maker(engine, QUrl(QStringLiteral("qrc:/shell/qml/%1.qml").arg(component)));
-  auto *item = qobject_cast<QQuickItem *>(maker.create(qmlContext(&driver.root().root_item())));
+  auto *item = qobject_cast<QQuickItem *>(maker.create(qmlContext(&driver.context().root_item())));
   if (!item) {
     ADD_FAILURE() << maker.errorString().toStdString();
     return nullptr;
@@ -40,7 +40,7 @@ void reveal(const Control &control) {
 void expect_scrolling_panes(TestDriver &driver) {
   for (const QString &name : {QStringLiteral("combo_details_scrollpane_sp"),
                               QStringLiteral("combo_details_scrollpane_mobile_sp")}) {
-    QQuickItem *pane = driver.root().instance(name).item();
+    QQuickItem *pane = driver.context().instance(name).item();
     ASSERT_TRUE(pane) << name.toStdString();
     EXPECT_TRUE(pane->property("contentY").isValid()) << name.toStdString() << " does not scroll";
   }

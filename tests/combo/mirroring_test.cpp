@@ -1,7 +1,7 @@
 // The mirroring of form fields between the landscape and portrait layouts: typed text, list
 // choices and the terms box follow into the other layout, in the orientation in force.
 #include "account/cvn_register.h"
-#include "app/app_root.h"
+#include "shell/screen_context.h"
 #include "app/global.h"
 #include "exam/cvn_personal.h"
 #include "finder/cvn_find_cme.h"
@@ -33,9 +33,6 @@ protected:
   }
 
   static Manager &manager() { return *testing::screen_manager(); }
-  template <class T> static T *controller(const char *key) {
-    return Global::getInstance().object<T>(QString::fromLatin1(key));
-  }
 
   // The control at `path` in both layouts.
   std::pair<Control, Control> both(const QString &landscape, const QString &portrait,
@@ -48,7 +45,7 @@ protected:
                      const QList<ComboItem> &rows) {
     cvn_combo *list = current && current->control() == placed
                           ? current
-                          : new cvn_combo(driver->root().context(), placed, owner);
+                          : new cvn_combo(driver->context(), placed, owner);
     if (list->dataset().isEmpty()) list->load_data(rows);
     return list;
   }
@@ -139,7 +136,7 @@ TEST_F(MirroringTest, TextTypedInEitherOrientationIsInTheOtherLayoutWithTheWhole
 }
 
 TEST_F(MirroringTest, AListChoiceReachesTheTwinListAndRecopiesEveryListOfTheForm) {
-  auto *personal = controller<cvn_personal>("personal");
+  auto *personal = driver->controller<cvn_personal>();
   ASSERT_TRUE(personal);
   const QList<ComboItem> states{{"Alabama", "AL"}, {"Alaska", "AK"}, {"Arizona", "AZ"}};
   const QList<ComboItem> yes_no{{"Yes", "Yes"}, {"No", "No"}};
@@ -188,7 +185,7 @@ TEST_F(MirroringTest, AListChoiceReachesTheTwinListAndRecopiesEveryListOfTheForm
 }
 
 TEST_F(MirroringTest, TheTermsBoxTwinTakesTheStateTheTouchedBoxToggledTo) {
-  auto *registration = controller<cvn_register>("register");
+  auto *registration = driver->controller<cvn_register>();
   ASSERT_TRUE(registration);
   const auto [box_l, box_p] =
       both("register_mc", "register_mobile_mc", "terms_cb");
@@ -217,7 +214,7 @@ TEST_F(MirroringTest, TheTermsBoxTwinTakesTheStateTheTouchedBoxToggledTo) {
 }
 
 TEST_F(MirroringTest, TheLocationPanelsCityAndStateFollowIntoTheOtherOrientation) {
-  auto *finder = controller<cvn_find_cme>("find_cme");
+  auto *finder = driver->controller<cvn_find_cme>();
   ASSERT_TRUE(finder);
   const QString land = "find_cme_list_change_location_mc";
   const QString port = "find_cme_list_change_location_mobile_mc";

@@ -1,6 +1,6 @@
 // The selection list and its option screen, driven through real taps: opening, the tap rule
 // that tells a choice from a scroll, the initial scroll, Done, and turning the phone.
-#include "app/app_root.h"
+#include "shell/screen_context.h"
 #include "app/global.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combo.h"
@@ -54,14 +54,14 @@ protected:
 
   // A list control placed on the app root, over the login view and under the option screen.
   cvn_combo *place_list(const QString &name, qreal y) {
-    app_root &root = driver->root();
+    ScreenContext &root = driver->context();
     QQuickItem *item =
         make_control(*driver, QStringLiteral("SelectionList"), &root.root_item(), name);
     item->setPosition(QPointF(24, y));
     item->setSize(QSizeF(364, 60));
     item->setProperty("text", QStringLiteral("Choose one"));
     item->stackBefore(root.instance(QStringLiteral("combo_details_bg_mc")).item());
-    return new cvn_combo(root.context(), Control(item), &root);
+    return new cvn_combo(root, Control(item), &root.root_item());
   }
 
   static cvn_combodetails *details() { return testing::combo_details(); }
@@ -175,7 +175,7 @@ TEST_F(OptionScreenTest, TheBackgroundTakesTouchesMeantForTheScreenBeneath) {
   // The portrait header lies under the option screen's top bar, left of Done.
   Control header = driver->control("header_portrait_mc");
   int reached = 0;
-  driver->root().touch().on_press(header, [&](const PointerInfo &) { ++reached; });
+  driver->context().touch().on_press(header, [&](const PointerInfo &) { ++reached; });
   list->open_combo();
   driver->settle();
   QQuickItem *bg = driver->control("combo_details_bg_mc").item();

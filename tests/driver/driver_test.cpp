@@ -1,6 +1,6 @@
 // The test driver against the app itself: booting, taps, typing, rotation and pictures.
 #include "app/global.h"
-#include "app/app_root.h"
+#include "shell/screen_context.h"
 #include "app/driver/test_driver.h"
 #include "shell/alerts.h"
 #include "shell/touch_input.h"
@@ -55,7 +55,7 @@ TEST_F(DriverTest, WaitingForACallThatIsNeverSentTimesOutWithAReason) {
 }
 
 TEST_F(DriverTest, TappingTheAlertCloseButtonHidesTheAlert) {
-  Global::getInstance().object<alerts>("alerts")->showalert("Title", "Message");
+  driver->controller<alerts>()->showalert("Title", "Message");
   driver->settle();
   ASSERT_TRUE(driver->visible("alert_mobile_mc"));
   EXPECT_EQ(driver->text("alert_mobile_mc/alerttitle_txt"), "Title");
@@ -86,7 +86,7 @@ TEST_F(DriverTest, ControlsThatCannotBeTappedFailWithTheReason) {
 TEST_F(DriverTest, ATapPressesAtTheClocksNowAndReleasesAfterTheHold) {
   Control button = driver->control("login_mobile_mc/signin_button_mc");
   std::vector<qint64> presses, releases, clicks;
-  TouchInput &touch = driver->root().touch();
+  TouchInput &touch = driver->context().touch();
   touch.on_press(button, [&](const PointerInfo &p) { presses.push_back(p.time_ms); });
   touch.on_release(button, [&](const PointerInfo &p) { releases.push_back(p.time_ms); });
   touch.on_click(button, [&](const PointerInfo &p) { clicks.push_back(p.time_ms); });
@@ -113,7 +113,7 @@ TEST_F(DriverTest, ATapLandsWhereTheControlIsDrawnOnTheScaledLayout) {
   Control field = driver->control("login_mobile_mc/password_txt");
   ASSERT_LT(driver->control("login_mobile_mc").scale(), 1.0);
   std::vector<QPointF> at;
-  driver->root().touch().on_press(field, [&](const PointerInfo &p) { at.push_back(p.scene_pos); });
+  driver->context().touch().on_press(field, [&](const PointerInfo &p) { at.push_back(p.scene_pos); });
   ASSERT_TRUE(driver->tap("login_mobile_mc/password_txt", 50, QPointF(2, 2))) << error();
   ASSERT_EQ(at.size(), 1u);
   const QPointF expected = field.item()->mapToScene(QPointF(2, 2));
@@ -123,7 +123,7 @@ TEST_F(DriverTest, ATapLandsWhereTheControlIsDrawnOnTheScaledLayout) {
 
 TEST_F(DriverTest, TypingFillsTheFieldAndFiresAKeyReleasePerCharacter) {
   std::vector<int> released;
-  driver->root().touch().on_key_release(driver->control("login_mobile_mc/username_txt"),
+  driver->context().touch().on_key_release(driver->control("login_mobile_mc/username_txt"),
                                         [&](int key) { released.push_back(key); });
   ASSERT_TRUE(driver->type("login_mobile_mc/username_txt", "Ab 1@")) << error();
   EXPECT_EQ(driver->text("login_mobile_mc/username_txt"), "Ab 1@");

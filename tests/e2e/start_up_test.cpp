@@ -20,8 +20,8 @@ class StartUpTest : public ServiceTest {
 protected:
   static void SetUpTestSuite() { start_service(true); }
 
-  static QList<SecurityQuestion> questions() {
-    return Global::getInstance().object<cvn_register>("register")->security_questions();
+  static QList<SecurityQuestion> questions(const TestDriver &driver) {
+    return driver.controller<cvn_register>()->security_questions();
   }
 };
 
@@ -50,8 +50,8 @@ TEST_F(StartUpTest, SendsTheAgreementThenTheQuestionsSignedForThisDeviceAndShows
 
   EXPECT_TRUE(driver->visible("eula_mobile_mc"));
   EXPECT_FALSE(driver->text("eula_mobile_mc/eula_txt").trimmed().isEmpty());
-  EXPECT_GE(questions().size(), 10);
-  EXPECT_FALSE(questions().front().question.isEmpty());
+  EXPECT_GE(questions(*driver).size(), 10);
+  EXPECT_FALSE(questions(*driver).front().question.isEmpty());
 }
 
 TEST_F(StartUpTest, TheDeviceKeepsItsIdentifierAndTheAcceptedAgreementAcrossBoots) {
@@ -89,7 +89,7 @@ TEST_F(StartUpTest, AWrongSigningConstantGetsAFaultAndTheServiceKeepsAnswering) 
     }
     EXPECT_FALSE(driver->visible("eula_mobile_mc"));
     EXPECT_FALSE(driver->visible("loading_mc"));
-    EXPECT_TRUE(questions().isEmpty());
+    EXPECT_TRUE(questions(*driver).isEmpty());
     EXPECT_TRUE(driver->visible("login_mobile_mc"));
   }
   auto driver = boot();

@@ -25,7 +25,7 @@ TEST_F(UntrustedServiceTest, CallsFailQuietlyAndTheAppCarriesOn) {
   EXPECT_FALSE(driver->visible("loading_mc"));
   EXPECT_FALSE(driver->visible("eula_mobile_mc"));
   EXPECT_TRUE(
-      Global::getInstance().object<cvn_register>("register")->security_questions().isEmpty());
+      driver->controller<cvn_register>()->security_questions().isEmpty());
   // Still alive and answering the user.
   ASSERT_TRUE(driver->type("login_mobile_mc/username_txt", "pat")) << driver->error().toStdString();
   EXPECT_EQ(driver->text("login_mobile_mc/username_txt"), "pat");

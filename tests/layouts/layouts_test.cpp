@@ -3,7 +3,7 @@
 // size in both orientations and held to the design rules (48 dp targets with accessible
 // names, text sizes, nothing named off screen). Set CORVANE_LAYOUT_SHOTS to a directory to
 // keep the pictures.
-#include "app/app_root.h"
+#include "shell/screen_context.h"
 #include "app/driver/test_driver.h"
 #include "app/global.h"
 #include "shell/alerts.h"
@@ -39,7 +39,7 @@ cvn_android_screen_manager &screens() {
 // A layout by instance name: top-level in the root, or (the landscape exam menu) deeper.
 QQuickItem *layout_item(const TestDriver &driver, const QString &name) {
   if (QQuickItem *top = driver.control(name).item()) return top;
-  return Control(&driver.root().root_item()).child(name).item();
+  return Control(&driver.context().root_item()).child(name).item();
 }
 
 // How many colours the picture holds, counting up to `cap`.
@@ -278,8 +278,8 @@ std::vector<Shot> shots() {
       popup_shot("find-cme-details"),
       popup_shot("clearance"),
       overlay_shot("alert",
-                   [](TestDriver &) {
-                     Global::getInstance().object<alerts>(QStringLiteral("alerts"))->showalert(
+                   [](TestDriver &d) {
+                     d.controller<alerts>()->showalert(
                          QStringLiteral("Helpful Security Tips"),
                          QStringLiteral("Corvane does everything we can to keep your personal data "
                                         "safe and secure. <b>Use a passcode</b> to lock your "
@@ -288,7 +288,7 @@ std::vector<Shot> shots() {
                    },
                    "alert_mc", "alert_mobile_mc"),
       overlay_shot("busy", [](TestDriver &) { screens().show_loading(); }, "loading_mc"),
-      overlay_shot("session-warning", [](TestDriver &d) { d.root().myDialogBoxFunction("30"); },
+      overlay_shot("session-warning", [](TestDriver &d) { d.show_session_warning("30"); },
                    "activity_alert_mc"),
       overlay_shot("mobile-menu", [](TestDriver &d) { d.control("mobile_menu_mc").show(); },
                    "mobile_menu_mc"),

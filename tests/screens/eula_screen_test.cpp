@@ -1,7 +1,7 @@
 // The licence agreement screen against the fake gateway: offered only when the service's
 // version is newer than the accepted one, and the version kept when the driver agrees.
 #include "account/cvn_eula.h"
-#include "app/app_root.h"
+#include "shell/screen_context.h"
 #include "app/driver/test_driver.h"
 #include "net/client/fake/fake_remoting.h"
 #include "tests/driver/offline_settings.h"

@@ -1,7 +1,7 @@
 // What a fault or a failed call leaves on screen: the busy indicator goes, nothing else
 // changes, and the owning screen's handler is not reached.
 #include "account/cvn_register.h"
-#include "app/app_root.h"
+#include "shell/screen_context.h"
 #include "app/driver/test_driver.h"
 #include "net/client/fake/fake_remoting.h"
 #include "shell/cvn_loading.h"
@@ -42,7 +42,7 @@ TEST(GatewayFailureTest, AResultReachesItsScreen) {
   auto driver = boot(fake);
   ASSERT_TRUE(driver);
   driver->settle();
-  const auto &list = driver->root().controller<cvn_register>()->security_questions();
+  const auto &list = driver->controller<cvn_register>()->security_questions();
   ASSERT_EQ(list.size(), 2);
   EXPECT_EQ(list[0].question_id, "1");
   EXPECT_EQ(list[1].question, "Your first school?");
@@ -54,7 +54,7 @@ TEST(GatewayFailureTest, AFaultOrAFailureOnlyTakesTheBusyIndicatorAway) {
     FakeRemoting fake;
     auto driver = boot(fake);
     ASSERT_TRUE(driver);
-    driver->root().context().loading().show();
+    driver->context().loading().show();
     driver->settle();
     ASSERT_TRUE(driver->visible("loading_mc"));
     const std::size_t questions_call = 1;
@@ -62,7 +62,7 @@ TEST(GatewayFailureTest, AFaultOrAFailureOnlyTakesTheBusyIndicatorAway) {
     fake.reply_to(questions_call, answer);
     driver->settle();
     EXPECT_FALSE(driver->visible("loading_mc"));
-    EXPECT_TRUE(driver->root().controller<cvn_register>()->security_questions().isEmpty());
+    EXPECT_TRUE(driver->controller<cvn_register>()->security_questions().isEmpty());
     EXPECT_TRUE(driver->visible("login_mobile_mc")) << "the screen stays as it was";
   }
 }

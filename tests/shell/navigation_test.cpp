@@ -127,7 +127,7 @@ TEST_F(NavigationTest, EachPopupReplacesTheOpenOneAndItsHideLeavesNoneOpen) {
 
 TEST_F(NavigationTest, AClosedPopupDoesNotComeBackAfterARotation) {
   screens().show_eula();
-  Global::getInstance().object<alerts>("alerts")->showalert("Title", "Message");
+  driver->controller<alerts>()->showalert("Title", "Message");
   EXPECT_FALSE(visible("eula_mobile_mc"));
   ASSERT_TRUE(driver->tap("alert_mobile_mc/close_btn")) << error();
   EXPECT_EQ(screens().currentPopup, "");
@@ -265,10 +265,9 @@ TEST(SquareScreenTest, StartsInLandscapeAndALaterSquareSurfaceCountsAsPortrait) 
 
 TEST_F(NavigationTest, TheReShowPutsPortraitLayoutsBackUnderTheHeaderAndUndoesPans) {
   const qreal header = screens().get_header_height_portrait();
-  Global &global = Global::getInstance();
-  bool *panned[] = {&global.object<cvn_certification>("certification")->is_panned,
-                    &global.object<cvn_personal>("personal")->is_panned,
-                    &global.object<cvn_medical_history>("medical_history")->is_panned};
+  bool *panned[] = {&driver->controller<cvn_certification>()->is_panned,
+                    &driver->controller<cvn_personal>()->is_panned,
+                    &driver->controller<cvn_medical_history>()->is_panned};
   const struct {
     const char *id;
     const char *portrait;

@@ -1,6 +1,6 @@
 // The alert box, the busy indicator, the session warning and the option screen: what they
 // show, where, and what a rotation does to them.
-#include "app/app_root.h"
+#include "shell/screen_context.h"
 #include "app/global.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
@@ -27,7 +27,7 @@ void expect_centred(const Control &box, QSizeF screen) {
 }
 
 TEST_F(OverlaysTest, AnAlertShowsAPlainTitleAndAFormattedMessageInBothLayouts) {
-  alerts &box = *Global::getInstance().object<alerts>("alerts");
+  alerts &box = *driver->controller<alerts>();
   box.showalert("Old title", "Old message");
   box.showalert("Email<br>Sent", "one<br>two <b>three</b>");
   driver->settle();
@@ -56,7 +56,7 @@ TEST_F(OverlaysTest, AnAlertShowsAPlainTitleAndAFormattedMessageInBothLayouts) {
 }
 
 TEST_F(OverlaysTest, TheBusyIndicatorGoesWithOneHideAndStaysCentredAcrossARotation) {
-  cvn_loading &loading = *Global::getInstance().object<cvn_loading>("loading");
+  cvn_loading &loading = *driver->controller<cvn_loading>();
   const Control indicator = driver->control("loading_mc");
   const qreal side = 0.3 * kPortrait.width();
   loading.show();
@@ -84,7 +84,7 @@ TEST_F(OverlaysTest, TheBusyIndicatorGoesWithOneHideAndStaysCentredAcrossARotati
 
 TEST_F(OverlaysTest, TheSessionWarningCountsDownCentredWithoutRaisingTheBusyIndicator) {
   const Control box = driver->control("activity_alert_mc");
-  driver->root().myDialogBoxFunction("30");
+  driver->show_session_warning("30");
   EXPECT_EQ(driver->text("activity_alert_mc/timeout_txt"), "Expires in 30 Seconds");
   EXPECT_TRUE(visible("activity_alert_mc"));
   EXPECT_TRUE(visible("activity_alert_bg_mc"));
@@ -94,7 +94,7 @@ TEST_F(OverlaysTest, TheSessionWarningCountsDownCentredWithoutRaisingTheBusyIndi
   rotate();
   EXPECT_FALSE(screens().is_loading);
   EXPECT_FALSE(visible("loading_mc"));
-  driver->root().myDialogBoxFunction("29");
+  driver->show_session_warning("29");
   EXPECT_EQ(driver->text("activity_alert_mc/timeout_txt"), "Expires in 29 Seconds");
   expect_centred(box, kLandscape);
   EXPECT_FALSE(visible("loading_mc"));

@@ -1,6 +1,6 @@
 // The session timeout on the app's clock: ten idle minutes bring the warning, which counts
 // down 30 seconds to the expiry unless the warning is tapped.
-#include "app/app_root.h"
+#include "shell/screen_context.h"
 #include "shell/timeout_manager.h"
 #include "shell_fixture.h"
 
