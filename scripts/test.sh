@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the default build, the codec,
-# protocol and service tests under ASan + UBSan, and a bounded fuzz run of the codec.
+# Installs what is missing, builds, and runs every test: the default build, the whole app,
+# service and every test again under ASan + UBSan (offscreen, leak checks on), and a
+# bounded fuzz run of the codec.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen TZ=UTC
