@@ -10,7 +10,8 @@ fuzz_seconds="${CORVANE_FUZZ_SECONDS:-60}"
 scripts/setup.sh
 ctest --preset default -j"$(nproc)"
 
-[ -f build/asan/build.ninja ] || cmake --preset asan >/dev/null
+# Configured every time: a build/asan from before the app was part of it keeps its cache.
+cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j"$(nproc)"
 
