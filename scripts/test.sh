@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the default build, the codec,
-# protocol and service tests under ASan + UBSan, and a bounded fuzz run of the codec.
+# Installs what is missing, builds, and runs every test: the default build, the whole app,
+# service and every test again under ASan + UBSan (offscreen, leak checks on), and a
+# bounded fuzz run of the codec.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen TZ=UTC
@@ -9,7 +10,8 @@ fuzz_seconds="${CORVANE_FUZZ_SECONDS:-60}"
 scripts/setup.sh
 ctest --preset default -j"$(nproc)"
 
-[ -f build/asan/build.ninja ] || cmake --preset asan >/dev/null
+# Configured every time: a build/asan from before the app was part of it keeps its cache.
+cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j"$(nproc)"
 

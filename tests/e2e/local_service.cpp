@@ -61,16 +61,27 @@ bool LocalService::start(QString *error) {
   return false;
 }
 
-void LocalService::stop() {
-  if (!process_) return;
+bool LocalService::stop(QString *error) {
+  if (!process_) return true;
+  bool killed = false;
   if (process_->state() != QProcess::NotRunning) {
     process_->terminate(); // the service stops cleanly on SIGTERM
     if (!process_->waitForFinished(kStopMs)) {
+      killed = true;
       process_->kill();
       process_->waitForFinished(kStopMs);
     }
   }
+  const bool clean =
+      !killed && process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0;
   process_.reset();
+  if (!clean && error) {
+    QFile log(log_file());
+    log.open(QIODevice::ReadOnly);
+    *error = QStringLiteral("corvane-service did not stop cleanly: ") +
+             QString::fromLocal8Bit(log.readAll());
+  }
+  return clean;
 }
 
 QString LocalService::gateway_url() const {

@@ -18,7 +18,9 @@ public:
 
   // Makes the certificates and starts the service; false with the reason in `error`.
   bool start(QString *error);
-  void stop();
+  // Stops the service with SIGTERM. False, with its log in `error` when given, unless it
+  // ended by itself with status 0: a crash, or a sanitizer's report at exit, is a failure.
+  bool stop(QString *error = nullptr);
 
   int port() const { return port_; }
   // The gateway address the app is pointed at.

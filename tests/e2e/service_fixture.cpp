@@ -11,6 +11,8 @@ void ServiceTest::start_service(bool trust) {
 }
 
 void ServiceTest::TearDownTestSuite() {
+  QString error;
+  if (service && !service->stop(&error)) ADD_FAILURE() << error.toStdString();
   delete service;
   service = nullptr;
 }
