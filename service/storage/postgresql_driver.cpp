@@ -177,6 +177,8 @@ private:
       std::string text = primary ? primary : PQerrorMessage(conn_);
       while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
         text.pop_back();
+      for (char &ch : text) // one log line
+        if (ch == '\n' || ch == '\t') ch = ' ';
       message += ": " + text;
     }
     if (sqlstate == "23505") throw StorageConflict(message);

@@ -135,11 +135,22 @@ protected:
       Mark() { tls_in_unit_of_work = true; }
       ~Mark() { tls_in_unit_of_work = false; }
     } mark;
-    auto lease = pool_->acquire();
-    SqlUnitOfWork uow(*lease);
-    sql::Transaction tx(*lease, access == Access::ReadOnly);
-    work(uow);
-    tx.commit();
+    // A pooled connection may have lost its server (a restart, a failover) while idle;
+    // that shows at BEGIN, before any work ran, so one fresh connection is tried then.
+    for (int attempt = 1;; ++attempt) {
+      auto lease = pool_->acquire();
+      std::optional<sql::Transaction> tx;
+      try {
+        tx.emplace(*lease, access == Access::ReadOnly);
+      } catch (const StorageError &) {
+        if ((*lease).healthy() || attempt == 2) throw;
+        continue; // the lease drops the broken connection
+      }
+      SqlUnitOfWork uow(*lease);
+      work(uow);
+      tx->commit();
+      return;
+    }
   }
 
 private:

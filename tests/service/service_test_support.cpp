@@ -119,9 +119,10 @@ TestDatabase::TestDatabase(Engine engine) : engine_(engine) {
   if (base.empty()) throw std::runtime_error(std::string(kTestDatabaseUrlEnv) + " is not set");
   schema_ = fresh_schema_name();
   sql::open_postgresql(base)->execute_schema("CREATE SCHEMA " + schema_);
-  // Every connection of this database works in the schema alone.
+  // Every connection of this database works in the schema alone, and is named after
+  // it in pg_stat_activity.
   config_.database_url = base + (base.find('?') == std::string::npos ? "?" : "&") +
-                         "options=-csearch_path%3D" + schema_;
+                         "options=-csearch_path%3D" + schema_ + "&application_name=" + schema_;
 }
 
 TestDatabase::~TestDatabase() {
@@ -132,6 +133,16 @@ TestDatabase::~TestDatabase() {
   } catch (const std::exception &e) {
     ADD_FAILURE() << "cannot drop test schema " << schema_ << ": " << e.what();
   }
+}
+
+int TestDatabase::disconnect_all() const {
+  if (engine_ == Engine::Sqlite) return 0;
+  auto admin = sql::open_postgresql(env_text(kTestDatabaseUrlEnv));
+  return static_cast<int>(admin
+                              ->query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                      "WHERE application_name = $1",
+                                      schema_)
+                              .size());
 }
 
 std::unique_ptr<sql::Connection> TestDatabase::connect() const {

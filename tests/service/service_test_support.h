@@ -94,6 +94,9 @@ public:
   std::unique_ptr<sql::Connection> connect() const;
   // The first column of the first row of one statement, as text ("" for no row).
   std::string scalar(const std::string &statement) const;
+  // PostgreSQL: ends every server connection to this database, as a server restart
+  // would, and returns how many there were.
+  int disconnect_all() const;
   // The corvane-service options that select this database.
   std::vector<std::string> service_options() const;
 

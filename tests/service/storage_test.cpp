@@ -208,6 +208,21 @@ TEST_P(StorageTest, AccountCodeAndEmailCommitTogetherAndRollBackTogether) {
       storage().transaction([](UnitOfWork &uow) { register_driver(uow, "sam@example.com"); }));
 }
 
+// What only a database server has.
+class PostgresServerTest : public fixture::EngineTest {};
+INSTANTIATE_TEST_SUITE_P(Engines, PostgresServerTest, ::testing::Values(Engine::Postgres),
+                         fixture::engine_name);
+
+TEST_P(PostgresServerTest, ConnectionsLostWhileIdleAreReplacedWithoutFailingAUnitOfWork) {
+  auto latest = [&] {
+    return storage().read([](UnitOfWork &u) { return u.reference().latest_agreement()->version; });
+  };
+  EXPECT_EQ(latest(), 1);
+  ASSERT_EQ(db_->disconnect_all(), 1);
+  EXPECT_EQ(latest(), 1);
+  EXPECT_EQ(publish_agreement_text(storage(), "After the restart.", std::nullopt), 2);
+}
+
 TEST_P(StorageTest, UnitsOfWorkDoNotNest) {
   EXPECT_THROW(storage().transaction([&](UnitOfWork &) {
     storage().read([](UnitOfWork &u) { return u.reference().latest_agreement(); });
