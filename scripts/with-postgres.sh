@@ -42,7 +42,11 @@ if [ "$(id -u)" -eq 0 ]; then
   as_pg=(runuser -u "$pg_user" --)
 fi
 
-cluster="$(mktemp -d "${TMPDIR:-/tmp}/corvane-pg.XXXXXX")"
+# The server's user must reach the cluster directory: as root, keep it under /tmp rather
+# than a TMPDIR that may sit inside root's home.
+base="${TMPDIR:-/tmp}"
+[ "${#as_pg[@]}" -eq 0 ] || base=/tmp
+cluster="$(mktemp -d "$base/corvane-pg.XXXXXX")"
 cleanup() {
   if [ -f "$cluster/data/postmaster.pid" ]; then
     "${as_pg[@]}" "$pg_bin/pg_ctl" -D "$cluster/data" -m immediate -w stop >/dev/null 2>&1 || true

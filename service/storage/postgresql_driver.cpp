@@ -53,6 +53,8 @@ public:
       std::string reason = conn_ ? PQerrorMessage(conn_) : "out of memory";
       while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
         reason.pop_back();
+      for (char &ch : reason) // one log line
+        if (ch == '\n' || ch == '\t') ch = ' ';
       PQfinish(conn_);
       throw StorageError("cannot connect to " + mask_database_url(url) + ": " + reason);
     }
