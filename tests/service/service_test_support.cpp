@@ -146,7 +146,10 @@ int TestDatabase::disconnect_all() const {
 }
 
 std::unique_ptr<sql::Connection> TestDatabase::connect() const {
-  if (engine_ == Engine::Sqlite) return sql::open_sqlite(database_path(config_.data_dir));
+  if (engine_ == Engine::Sqlite) {
+    std::filesystem::create_directories(config_.data_dir);
+    return sql::open_sqlite(database_path(config_.data_dir));
+  }
   return sql::open_postgresql(config_.database_url);
 }
 

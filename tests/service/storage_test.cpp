@@ -90,6 +90,24 @@ TEST_P(StorageTest, ReopeningKeepsDataAndDoesNotSeedTwice) {
             std::to_string(kSecurityQuestionTexts.size()));
 }
 
+TEST_P(StorageTest, DatabaseOfAnOlderServiceIsMigratedKeepingItsData) {
+  {
+    // The database as the first release left it, with an agreement published since.
+    auto c = db_->connect();
+    sql::Transaction tx(*c, false);
+    migrations().front().apply(*c);
+    c->set_schema_version(migrations().front().version);
+    c->query("INSERT INTO agreement (version, body) VALUES (2, $1)", "Terms of the old days.");
+    tx.commit();
+  }
+  EXPECT_EQ(storage().schema_version(), latest_schema_version());
+  EXPECT_EQ(storage().read([](UnitOfWork &u) { return *u.reference().latest_agreement(); }).text,
+            "Terms of the old days.");
+  EXPECT_NO_THROW(storage().transaction([](UnitOfWork &u) {
+    u.accounts().create({"N", "n@example.com", "h", 1});
+  }));
+}
+
 TEST_P(StorageTest, DatabaseFromANewerServiceIsRefusedUntouched) {
   storage();
   storage_.reset();
