@@ -104,6 +104,7 @@ public:
     return static_cast<int>(query_one("PRAGMA user_version")->integer(0));
   }
   void set_schema_version(int version) override {
+    // A PRAGMA takes no bound values; the number is the migration's own.
     exec("PRAGMA user_version = " + std::to_string(version));
   }
 

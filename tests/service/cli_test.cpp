@@ -332,13 +332,19 @@ TEST_P(ServicesOnOneDatabase, WhatOneWritesTheOtherReads) {
   to_second->stop();
   EXPECT_EQ(first->stop(SIGTERM), 0);
   EXPECT_EQ(second->stop(SIGTERM), 0);
-  // The log names the database with its password masked.
+  // The log names the database with its password (when it has one) masked.
   const std::string url = db_->config().database_url;
+  if (url.empty()) return;
+  const std::size_t user = url.find("://") + 3, at = url.find('@');
+  const std::size_t colon = url.find(':', user);
+  const std::string password =
+      at != std::string::npos && colon < at ? url.substr(colon + 1, at - colon - 1) : "";
   for (const char *name : {"first.log", "second.log"}) {
     const std::string log = read_file(dir.path() / name);
-    if (url.empty()) continue;
     EXPECT_NE(log.find("PostgreSQL at " + mask_database_url(url)), std::string::npos) << log;
-    if (mask_database_url(url) != url) EXPECT_EQ(log.find(url), std::string::npos) << log;
+    if (!password.empty()) {
+      EXPECT_EQ(log.find(password), std::string::npos) << log;
+    }
   }
 }
 
