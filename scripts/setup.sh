@@ -12,6 +12,7 @@ packages=(
   qml6-module-qtqml-models qml6-module-qtquick-window
   qtkeychain-qt6-dev libsodium-dev libcpp-httplib-dev libssl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  postgresql libpq-dev
 )
 
 missing=()

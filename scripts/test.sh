@@ -8,12 +8,12 @@ export QT_QPA_PLATFORM=offscreen TZ=UTC
 fuzz_seconds="${CORVANE_FUZZ_SECONDS:-60}"
 
 scripts/setup.sh
-ctest --preset default -j"$(nproc)"
+scripts/with-postgres.sh ctest --preset default -j"$(nproc)"
 
 # Configured every time: a build/asan from before the app was part of it keeps its cache.
 cmake --preset asan >/dev/null
 cmake --build --preset asan
-ctest --preset asan -j"$(nproc)"
+scripts/with-postgres.sh ctest --preset asan -j"$(nproc)"
 
 scripts/fuzz-amf.sh "$fuzz_seconds"
 echo "test: all passed"

@@ -47,7 +47,8 @@ int publish_agreement_text(Storage &storage, std::string text, std::optional<int
   if (text.find_first_not_of(" \t\r\n") == std::string::npos)
     throw StorageError("the agreement is empty");
   if (version && *version <= 0) throw StorageError("an agreement version must be above 0");
-  return storage.publish_agreement(text, version);
+  return storage.transaction(
+      [&](UnitOfWork &uow) { return uow.reference().publish_agreement(text, version); });
 }
 
 int publish_agreement_file(Storage &storage, const std::filesystem::path &file,

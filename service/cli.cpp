@@ -70,6 +70,9 @@ Command parse_serve(const std::vector<std::string> &args, std::size_t first) {
       cmd.server.bind_address = v;
     } else if (name == "--data-dir") {
       cmd.data_dir = v;
+    } else if (name == "--database") {
+      if (!is_postgresql_url(v)) return UsageError{"--database needs a postgresql:// URL"};
+      cmd.database_url = v;
     } else if (name == "--cert") {
       cmd.server.cert_file = v;
     } else if (name == "--key") {
@@ -96,6 +99,9 @@ Command parse_publish(const std::vector<std::string> &args, std::size_t first) {
     if (!r.value(v)) return UsageError{name + " needs a value"};
     if (name == "--data-dir") {
       cmd.data_dir = v;
+    } else if (name == "--database") {
+      if (!is_postgresql_url(v)) return UsageError{"--database needs a postgresql:// URL"};
+      cmd.database_url = v;
     } else if (name == "--file") {
       cmd.file = v;
     } else if (name == "--version") {
@@ -113,7 +119,8 @@ Command parse_publish(const std::vector<std::string> &args, std::size_t first) {
 
 int run_publish(const PublishCommand &cmd) {
   try {
-    auto storage = open_storage(cmd.data_dir);
+    auto storage =
+        open_storage(resolve_storage(cmd.data_dir, cmd.database_url, std::getenv(kDatabaseUrlEnv)));
     const int version = publish_agreement_file(*storage, cmd.file, cmd.version);
     std::printf("published agreement version %d\n", version);
     return 0;
@@ -153,12 +160,31 @@ std::string resolve_signing_constant(const std::optional<std::filesystem::path> 
   return std::string(kDefaultSigningConstant);
 }
 
+StorageConfig resolve_storage(const std::filesystem::path &data_dir,
+                              const std::optional<std::string> &database_flag,
+                              const char *env_value) {
+  StorageConfig config;
+  config.data_dir = data_dir;
+  if (database_flag)
+    config.database_url = *database_flag;
+  else if (env_value && *env_value)
+    config.database_url = env_value;
+  return config;
+}
+
+std::string describe_storage(const StorageConfig &config) {
+  if (config.database_url.empty()) return "SQLite in " + config.data_dir.string();
+  return "PostgreSQL at " + mask_database_url(config.database_url);
+}
+
 const char *usage_text() {
   return R"(usage:
   corvane-service [serve] [options]
       --port N                   port to listen on (default 8443; 0 picks a free one)
       --bind ADDRESS             address to listen on (default 127.0.0.1)
-      --data-dir DIR             where the database lives (default var/service)
+      --data-dir DIR             where the SQLite database lives (default var/service)
+      --database URL             use the PostgreSQL database at URL (postgresql://...)
+                                 instead; otherwise $CORVANE_DATABASE_URL when set
       --cert FILE                TLS certificate chain (default var/tls/server.pem)
       --key FILE                 TLS private key (default var/tls/server.key)
       --signing-constant-file F  read the request signing constant from F
@@ -166,6 +192,7 @@ const char *usage_text() {
                                  app's built-in default)
       --max-body-bytes N         largest request body accepted (default 4194304)
   corvane-service publish-eula --file FILE [--version N] [--data-dir DIR]
+                               [--database URL]
       stores FILE as a new licence agreement (version: one above the newest, or N)
   corvane-service --help
 )";

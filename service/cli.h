@@ -2,6 +2,7 @@
 #pragma once
 
 #include "service/https_server.h"
+#include "service/storage.h"
 
 #include <filesystem>
 #include <functional>
@@ -18,12 +19,14 @@ inline constexpr const char *kSigningConstantEnv = "CORVANE_SIGNING_CONSTANT";
 struct ServeCommand {
   ServerConfig server;
   std::filesystem::path data_dir = "var/service";
+  std::optional<std::string> database_url; // --database
   std::optional<std::filesystem::path> signing_constant_file;
 };
 
 // Settings of `publish-eula`.
 struct PublishCommand {
   std::filesystem::path data_dir = "var/service";
+  std::optional<std::string> database_url; // --database
   std::filesystem::path file;
   std::optional<int> version;
 };
@@ -45,6 +48,15 @@ Command parse_command_line(const std::vector<std::string> &args);
 // `source` tells where it came from, for the log (the value itself never is logged).
 std::string resolve_signing_constant(const std::optional<std::filesystem::path> &file,
                                      const char *env_value, std::string &source);
+
+// Where the data lives: the --database URL when given, else the environment variable
+// when set and not empty, else SQLite in the data directory.
+StorageConfig resolve_storage(const std::filesystem::path &data_dir,
+                              const std::optional<std::string> &database_flag,
+                              const char *env_value);
+
+// How the log names the data's place (a database URL with its password masked).
+std::string describe_storage(const StorageConfig &config);
 
 const char *usage_text();
 

@@ -21,6 +21,8 @@ struct Call {
   const protocol::Operation &op;
   const std::vector<amf::Value> &args; // the operation's own arguments, in key order
   std::string_view device_id;
+  // The data: a handler opens one unit of work (storage.transaction or storage.read)
+  // for what must change together, so a throw leaves nothing half-written.
   Storage &storage;
 
   // The argument with this catalogue key; throws std::out_of_range for a key the

@@ -7,12 +7,12 @@
 namespace cvn::service {
 namespace {
 
-void create_initial_schema(SqliteDb &db) {
-  db.exec(R"sql(
+void create_initial_schema(sql::Connection &c) {
+  c.execute_schema(R"sql(
     CREATE TABLE agreement (
       version      INTEGER PRIMARY KEY CHECK (version > 0),
       body         TEXT    NOT NULL CHECK (length(body) > 0),
-      published_at TEXT    NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))
+      published_at TEXT    NOT NULL DEFAULT {now}
     );
     CREATE TABLE security_question (
       question_id INTEGER PRIMARY KEY,
@@ -21,23 +21,91 @@ void create_initial_schema(SqliteDb &db) {
     );
   )sql");
 
-  db.prepare("INSERT INTO agreement (version, body) VALUES (1, ?1)")
-      .bind(1, kFirstAgreementText)
-      .run();
-  auto insert = [&db](int id, std::string_view text) {
-    db.prepare("INSERT INTO security_question (question_id, question) VALUES (?1, ?2)")
-        .bind(1, std::int64_t{id})
-        .bind(2, text)
-        .run();
-  };
+  c.query("INSERT INTO agreement (version, body) VALUES (1, $1)", kFirstAgreementText);
   int id = 1;
   for (std::string_view q : kSecurityQuestionTexts)
-    insert(id++, q);
+    c.query("INSERT INTO security_question (question_id, question) VALUES ($1, $2)", id++, q);
+}
+
+// Times are Unix seconds (BIGINT); flags are INTEGER 0 or 1, the same on both engines.
+void create_account_and_user_data(sql::Connection &c) {
+  c.execute_schema(R"sql(
+    CREATE TABLE account (
+      user_id        {id},
+      name           TEXT    NOT NULL,
+      email          TEXT    NOT NULL,
+      email_key      TEXT    NOT NULL UNIQUE,
+      password_hash  TEXT    NOT NULL,
+      email_verified INTEGER NOT NULL DEFAULT 0 CHECK (email_verified IN (0, 1)),
+      created_at     BIGINT  NOT NULL
+    );
+    CREATE TABLE device_session (
+      user_id    BIGINT NOT NULL REFERENCES account (user_id) ON DELETE CASCADE,
+      device_id  TEXT   NOT NULL,
+      started_at BIGINT NOT NULL,
+      PRIMARY KEY (user_id, device_id)
+    );
+    CREATE TABLE verification_code (
+      user_id    BIGINT  PRIMARY KEY REFERENCES account (user_id) ON DELETE CASCADE,
+      code       TEXT    NOT NULL,
+      expires_at BIGINT  NOT NULL,
+      tries      INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE TABLE outbox_email (
+      email_id  {id},
+      recipient TEXT   NOT NULL,
+      subject   TEXT   NOT NULL,
+      body      TEXT   NOT NULL,
+      queued_at BIGINT NOT NULL,
+      sent_at   BIGINT
+    );
+    CREATE INDEX outbox_email_pending ON outbox_email (email_id) WHERE sent_at IS NULL;
+    CREATE TABLE exam_field (
+      user_id BIGINT NOT NULL REFERENCES account (user_id) ON DELETE CASCADE,
+      name    TEXT   NOT NULL,
+      value   TEXT   NOT NULL,
+      PRIMARY KEY (user_id, name)
+    );
+    CREATE TABLE purchase (
+      order_id     TEXT   PRIMARY KEY,
+      user_id      BIGINT NOT NULL REFERENCES account (user_id) ON DELETE CASCADE,
+      product_id   TEXT   NOT NULL,
+      purchased_at BIGINT NOT NULL
+    );
+    CREATE INDEX purchase_user ON purchase (user_id);
+    CREATE TABLE access_code (
+      code       TEXT   PRIMARY KEY,
+      user_id    BIGINT NOT NULL REFERENCES account (user_id) ON DELETE CASCADE,
+      audience   TEXT   NOT NULL CHECK (audience IN ('cme', 'mc')),
+      expires_at BIGINT NOT NULL
+    );
+    CREATE TABLE examiner (
+      examiner_id {id},
+      title       TEXT NOT NULL,
+      address     TEXT NOT NULL,
+      address2    TEXT NOT NULL,
+      city        TEXT NOT NULL,
+      state       TEXT NOT NULL,
+      zip         TEXT NOT NULL,
+      phone       TEXT NOT NULL,
+      lat         DOUBLE PRECISION NOT NULL,
+      lon         DOUBLE PRECISION NOT NULL
+    );
+    CREATE INDEX examiner_position ON examiner (lat, lon);
+    CREATE TABLE image (
+      user_id   BIGINT NOT NULL REFERENCES account (user_id) ON DELETE CASCADE,
+      name      TEXT   NOT NULL,
+      bytes     {blob} NOT NULL,
+      stored_at BIGINT NOT NULL,
+      PRIMARY KEY (user_id, name)
+    );
+  )sql");
 }
 
 // Append new steps at the end; never edit one that has shipped.
 constexpr Migration kMigrations[] = {
     {1, "agreements and security questions", &create_initial_schema},
+    {2, "accounts, sessions, codes, outbox and the users' data", &create_account_and_user_data},
 };
 
 } // namespace
@@ -50,19 +118,20 @@ int latest_schema_version() {
   return migrations().back().version;
 }
 
-void migrate(SqliteDb &db) {
+void migrate(sql::Connection &c) {
   const int latest = latest_schema_version();
   for (const Migration &m : migrations()) {
-    // The version is read again inside each write transaction: another process may
-    // have migrated the same file while this one waited for the lock.
-    SqliteTransaction tx(db);
-    const int current = db.user_version();
+    // The version is read again inside each transaction, under the lock: another
+    // process may have migrated the same database while this one waited.
+    sql::Transaction tx(c, false);
+    c.lock_for_migration();
+    const int current = c.schema_version();
     if (current > latest)
       throw StorageError("the database is at schema version " + std::to_string(current) +
                          ", newer than this service knows (" + std::to_string(latest) + ")");
     if (current >= m.version) continue;
-    m.apply(db);
-    db.set_user_version(m.version);
+    m.apply(c);
+    c.set_schema_version(m.version);
     tx.commit();
   }
 }

@@ -6,7 +6,8 @@ namespace cvn::service {
 namespace {
 
 HandlerResult get_eula(const Call &call) {
-  auto agreement = call.storage.latest_agreement();
+  auto agreement =
+      call.storage.read([](UnitOfWork &uow) { return uow.reference().latest_agreement(); });
   if (!agreement)
     return Fault{std::string(fault_code::kServerError), "no agreement is published", ""};
   amf::Object o;
@@ -17,7 +18,9 @@ HandlerResult get_eula(const Call &call) {
 
 HandlerResult get_security_questions(const Call &call) {
   amf::Array list;
-  for (const SecurityQuestion &q : call.storage.security_questions()) {
+  auto questions =
+      call.storage.read([](UnitOfWork &uow) { return uow.reference().security_questions(); });
+  for (const SecurityQuestion &q : questions) {
     amf::Object o;
     o.set("question_id", amf::integer(q.id));
     o.set("question", q.text);

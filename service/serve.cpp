@@ -43,9 +43,11 @@ int run_serve(const ServeCommand &cmd) {
         cmd.signing_constant_file, std::getenv(kSigningConstantEnv), constant_source);
     gateway_config.max_body_bytes = cmd.server.max_body_bytes;
 
-    auto storage = open_storage(cmd.data_dir);
-    log.info("data in " + cmd.data_dir.string() + " (schema version " +
-             std::to_string(storage->schema_version()) + ")");
+    const StorageConfig storage_config =
+        resolve_storage(cmd.data_dir, cmd.database_url, std::getenv(kDatabaseUrlEnv));
+    log.info("data: " + describe_storage(storage_config));
+    auto storage = open_storage(storage_config);
+    log.info("schema version " + std::to_string(storage->schema_version()));
     log.info("signing constant from the " + constant_source);
 
     struct stat key_stat {};

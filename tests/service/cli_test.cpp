@@ -76,6 +76,29 @@ TEST(CommandLine, BadUsageIsReportedNotGuessed) {
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(parse_command_line({"publish-eula", "-h"})));
 }
 
+TEST(CommandLine, DatabaseFlagTakesAPostgresqlUrlAndWinsOverTheEnvironment) {
+  const std::string url = "postgresql://svc:pw@db.internal:5432/corvane";
+  auto serve = std::get<ServeCommand>(parse_command_line({"--database", url}));
+  EXPECT_EQ(serve.database_url, url);
+  auto publish = std::get<PublishCommand>(
+      parse_command_line({"publish-eula", "--file", "a", "--database=" + url}));
+  EXPECT_EQ(publish.database_url, url);
+  for (const char *bad : {"sqlite:///tmp/x", "db.internal", ""})
+    EXPECT_TRUE(std::holds_alternative<UsageError>(parse_command_line({"--database", bad}))) << bad;
+
+  const std::string env_url = "postgres://other@h/db";
+  EXPECT_EQ(resolve_storage("/d", url, env_url.c_str()).database_url, url);
+  EXPECT_EQ(resolve_storage("/d", std::nullopt, env_url.c_str()).database_url, env_url);
+  for (const char *env : {"", static_cast<const char *>(nullptr)}) {
+    StorageConfig sqlite = resolve_storage("/d", std::nullopt, env);
+    EXPECT_EQ(sqlite.database_url, "");
+    EXPECT_EQ(sqlite.data_dir, "/d");
+  }
+  EXPECT_EQ(describe_storage(resolve_storage("/d", url, nullptr)),
+            "PostgreSQL at postgresql://svc:***@db.internal:5432/corvane");
+  EXPECT_EQ(describe_storage(resolve_storage("/d", std::nullopt, nullptr)), "SQLite in /d");
+}
+
 TEST(SigningConstant, FileThenEnvironmentThenTheAppsDefault) {
   fixture::TempDir dir;
   std::ofstream(dir.path() / "constant") << "from-file\r\n";
@@ -113,7 +136,9 @@ public:
     argv.push_back(nullptr);
     std::vector<std::string> env_text;
     for (char **e = environ; *e; ++e)
-      if (!std::string_view(*e).starts_with(kSigningConstantEnv)) env_text.emplace_back(*e);
+      if (!std::string_view(*e).starts_with(kSigningConstantEnv) &&
+          !std::string_view(*e).starts_with(kDatabaseUrlEnv))
+        env_text.emplace_back(*e);
     env_text.insert(env_text.end(), extra_env.begin(), extra_env.end());
     std::vector<char *> envp;
     for (auto &e : env_text)
@@ -166,7 +191,7 @@ std::string read_file(const std::filesystem::path &p) {
 }
 
 int run_binary(const std::vector<std::string> &args, std::string &out) {
-  std::string command = std::string("'") + CVN_SERVICE_BINARY + "'";
+  std::string command = std::string("env -u ") + kDatabaseUrlEnv + " '" + CVN_SERVICE_BINARY + "'";
   for (const auto &a : args)
     command += " '" + a + "'";
   FILE *p = popen((command + " 2>&1").c_str(), "r");
@@ -228,6 +253,99 @@ TEST(ServiceBinary, ServesPublishesAndStopsOnSigterm) {
   EXPECT_NE(log.find("stopping on SIGTERM"), std::string::npos) << log;
   EXPECT_EQ(log.find(fixture::kTestConstant), std::string::npos);
   EXPECT_EQ(log.find(fixture::kTestDevice), std::string::npos);
+}
+
+int port_of(const std::string &listening_line) {
+  const std::string prefix = "listening on https://127.0.0.1:";
+  if (!listening_line.starts_with(prefix)) return 0;
+  return std::stoi(listening_line.substr(prefix.size()));
+}
+
+amf::Message post(httplib::SSLClient &client, const std::string &body) {
+  auto res = client.Post(std::string(kGatewayPath), body, "application/x-amf");
+  if (!res) {
+    ADD_FAILURE() << httplib::to_string(res.error());
+    return {};
+  }
+  return fixture::decode_reply(res->body).messages.at(0);
+}
+
+// Several services on one database, as behind a load balancer.
+class ServicesOnOneDatabase : public fixture::EngineTest {};
+INSTANTIATE_TEST_SUITE_P(Engines, ServicesOnOneDatabase, fixture::kEngines, fixture::engine_name);
+
+TEST_P(ServicesOnOneDatabase, WhatOneWritesTheOtherReads) {
+  fixture::TempDir dir;
+  ASSERT_TRUE(fixture::make_certificates(dir.path() / "tls"));
+  auto start = [&](const std::string &name) {
+    std::vector<std::string> args = {"serve",
+                                     "--port",
+                                     "0",
+                                     "--cert",
+                                     (dir.path() / "tls" / "server.pem").string(),
+                                     "--key",
+                                     (dir.path() / "tls" / "server.key").string()};
+    for (const std::string &o : db_->service_options())
+      args.push_back(o);
+    return std::make_unique<ServiceProcess>(
+        args, dir.path() / (name + ".log"),
+        std::vector<std::string>{std::string(kSigningConstantEnv) + "=" + fixture::kTestConstant});
+  };
+  // Both start together on a database nobody has migrated yet.
+  auto first = start("first"), second = start("second");
+  const int first_port = port_of(first->read_line());
+  const int second_port = port_of(second->read_line());
+  ASSERT_NE(first_port, 0) << read_file(dir.path() / "first.log");
+  ASSERT_NE(second_port, 0) << read_file(dir.path() / "second.log");
+  ASSERT_NE(first_port, second_port);
+
+  auto client = [&](int port) {
+    auto c = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
+    c->set_ca_cert_path((dir.path() / "tls" / "ca.pem").c_str());
+    c->enable_server_certificate_verification(true);
+    return c;
+  };
+  auto to_first = client(first_port), to_second = client(second_port);
+  amf::Message before = post(*to_second, packet_of(call("get_eula")));
+  ASSERT_NE(before.body.member("version"), nullptr) << fixture::fault_code(before);
+  EXPECT_EQ(*before.body.member("version"), amf::integer(1));
+
+  // Another process publishes a new agreement into the shared database...
+  std::ofstream(dir.path() / "terms.txt") << "Terms for every service.\n";
+  std::vector<std::string> publish = {"publish-eula", "--file",
+                                      (dir.path() / "terms.txt").string()};
+  for (const std::string &o : db_->service_options())
+    publish.push_back(o);
+  std::string out;
+  ASSERT_EQ(run_binary(publish, out), 0) << out;
+  EXPECT_EQ(out, "published agreement version 2\n");
+
+  // ...and both services answer it at once.
+  for (auto *c : {to_first.get(), to_second.get()}) {
+    amf::Message m = post(*c, packet_of(call("get_eula")));
+    ASSERT_NE(m.body.member("version"), nullptr) << fixture::fault_code(m);
+    EXPECT_EQ(*m.body.member("version"), amf::integer(2));
+    EXPECT_EQ(fixture::text_member(m.body, "eula"), "Terms for every service.\n");
+  }
+
+  to_first->stop();
+  to_second->stop();
+  EXPECT_EQ(first->stop(SIGTERM), 0);
+  EXPECT_EQ(second->stop(SIGTERM), 0);
+  // The log names the database with its password (when it has one) masked.
+  const std::string url = db_->config().database_url;
+  if (url.empty()) return;
+  const std::size_t user = url.find("://") + 3, at = url.find('@');
+  const std::size_t colon = url.find(':', user);
+  const std::string password =
+      at != std::string::npos && colon < at ? url.substr(colon + 1, at - colon - 1) : "";
+  for (const char *name : {"first.log", "second.log"}) {
+    const std::string log = read_file(dir.path() / name);
+    EXPECT_NE(log.find("PostgreSQL at " + mask_database_url(url)), std::string::npos) << log;
+    if (!password.empty()) {
+      EXPECT_EQ(log.find(password), std::string::npos) << log;
+    }
+  }
 }
 
 TEST(ServiceBinary, FailsCleanlyWithoutCertificatesOrOnBadUsage) {

@@ -1,4 +1,5 @@
 // The AMF gateway without the network: signed calls in, reply packets out.
+#include "service/agreements.h"
 #include "service/gateway.h"
 #include "service/seed_data.h"
 
@@ -19,15 +20,19 @@ using fixture::fault_code;
 using fixture::packet_of;
 using fixture::text_member;
 
-class GatewayTest : public ::testing::Test {
+// The gateway with the default handlers, on each engine's storage.
+class GatewayTest : public fixture::EngineTest {
 protected:
-  GatewayTest()
-      : storage_(open_storage(dir_.path())),
-        gateway_(*storage_, default_handlers(), GatewayConfig{fixture::kTestConstant, 64 * 1024}) {}
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (!db_) return;
+    gateway_.emplace(storage(), default_handlers(),
+                     GatewayConfig{fixture::kTestConstant, 64 * 1024});
+  }
 
   // Sends one packet and returns its reply, which must hold `expected` messages.
   amf::Packet send(const std::string &body, std::size_t expected = 1) {
-    amf::Packet reply = fixture::decode_reply(gateway_.handle(body).bytes);
+    amf::Packet reply = fixture::decode_reply(gateway_->handle(body).bytes);
     EXPECT_EQ(reply.version, 3);
     EXPECT_EQ(reply.messages.size(), expected);
     for (const auto &m : reply.messages)
@@ -39,26 +44,25 @@ protected:
     return reply.messages.empty() ? amf::Message{} : reply.messages[0];
   }
 
-  fixture::TempDir dir_;
-  std::unique_ptr<Storage> storage_;
-  Gateway gateway_;
+  std::optional<Gateway> gateway_;
 };
+INSTANTIATE_TEST_SUITE_P(Engines, GatewayTest, fixture::kEngines, fixture::engine_name);
 
-TEST_F(GatewayTest, GetEulaAnswersTheNewestAgreement) {
+TEST_P(GatewayTest, GetEulaAnswersTheNewestAgreement) {
   amf::Message m = send_one(packet_of(call("get_eula")));
   ASSERT_EQ(m.target_uri, "/1/onResult");
   ASSERT_NE(m.body.member("version"), nullptr);
   EXPECT_EQ(*m.body.member("version"), amf::integer(1));
   EXPECT_EQ(text_member(m.body, "eula"), kFirstAgreementText);
 
-  storage_->publish_agreement("Second terms.", std::nullopt);
+  publish_agreement_text(storage(), "Second terms.", std::nullopt);
   m = send_one(packet_of(call("get_eula")));
   ASSERT_NE(m.body.member("version"), nullptr) << fault_code(m);
   EXPECT_EQ(*m.body.member("version"), amf::integer(2));
   EXPECT_EQ(text_member(m.body, "eula"), "Second terms.");
 }
 
-TEST_F(GatewayTest, GetSecurityQuestionsAnswersADenseListWithIds) {
+TEST_P(GatewayTest, GetSecurityQuestionsAnswersADenseListWithIds) {
   amf::Message m = send_one(packet_of(call("get_security_questions")));
   ASSERT_EQ(m.target_uri, "/1/onResult");
   const auto *list = m.body.get<amf::Array>();
@@ -111,7 +115,7 @@ std::vector<BadCall> bad_calls() {
   };
 }
 
-TEST_F(GatewayTest, SpoiledCallsGetFaults) {
+TEST_P(GatewayTest, SpoiledCallsGetFaults) {
   for (const BadCall &bad : bad_calls()) {
     SCOPED_TRACE(bad.name);
     amf::Message m = send_one(packet_of(bad.request));
@@ -122,7 +126,7 @@ TEST_F(GatewayTest, SpoiledCallsGetFaults) {
   }
 }
 
-TEST_F(GatewayTest, ArgumentsChangedAfterSigningAreRefused) {
+TEST_P(GatewayTest, ArgumentsChangedAfterSigningAreRefused) {
   fixture::Call c = call("login", {amf::Value("driver@example.com"), amf::Value("pw")});
   amf::Message m = fixture::message_of(c);
   m.body.get<amf::Array>()->dense[0] = amf::Value("other@example.com");
@@ -137,7 +141,7 @@ TEST_F(GatewayTest, ArgumentsChangedAfterSigningAreRefused) {
   EXPECT_EQ(fault_code(send_one(std::string(bytes.begin(), bytes.end()))), "bad_arguments");
 }
 
-TEST_F(GatewayTest, EveryOperationWithoutAHandlerSaysSoByName) {
+TEST_P(GatewayTest, EveryOperationWithoutAHandlerSaysSoByName) {
   for (const protocol::Operation &op : protocol::operations()) {
     if (op.name == "get_eula" || op.name == "get_security_questions") continue;
     SCOPED_TRACE(std::string(op.name));
@@ -148,7 +152,7 @@ TEST_F(GatewayTest, EveryOperationWithoutAHandlerSaysSoByName) {
   }
 }
 
-TEST_F(GatewayTest, AFaultDoesNotSpoilTheNextRequestOrItsNeighbours) {
+TEST_P(GatewayTest, AFaultDoesNotSpoilTheNextRequestOrItsNeighbours) {
   fixture::Call bad = call("get_eula");
   bad.hash = std::string(64, '0');
   bad.response_uri = "/2";
@@ -165,7 +169,7 @@ TEST_F(GatewayTest, AFaultDoesNotSpoilTheNextRequestOrItsNeighbours) {
   EXPECT_EQ(send_one(packet_of(call("get_eula"))).target_uri, "/1/onResult");
 }
 
-TEST_F(GatewayTest, UnreadablePacketsGetAMalformedRequestFault) {
+TEST_P(GatewayTest, UnreadablePacketsGetAMalformedRequestFault) {
   const std::string good = packet_of(call("get_security_questions"));
   std::vector<std::string> bodies = {"", "hello, is this the service?", std::string(40, '\xff')};
   // Every cut of a good packet, so no partial read is taken for a complete one.
@@ -184,7 +188,7 @@ TEST_F(GatewayTest, UnreadablePacketsGetAMalformedRequestFault) {
   }
 }
 
-TEST_F(GatewayTest, BodyThatIsNotAnArgumentArrayIsMalformed) {
+TEST_P(GatewayTest, BodyThatIsNotAnArgumentArrayIsMalformed) {
   amf::Message m = fixture::message_of(call("get_eula"));
   m.form = amf::BodyForm::Amf3Value;
   amf::Packet p;
@@ -193,10 +197,10 @@ TEST_F(GatewayTest, BodyThatIsNotAnArgumentArrayIsMalformed) {
   EXPECT_EQ(fault_code(send_one(std::string(bytes.begin(), bytes.end()))), "malformed_request");
 }
 
-TEST_F(GatewayTest, OversizeBodyIsRefusedBeforeDecoding) {
+TEST_P(GatewayTest, OversizeBodyIsRefusedBeforeDecoding) {
   std::string body = packet_of(call("get_eula"));
-  body.resize(gateway_.config().max_body_bytes + 1, '\0');
-  GatewayReply reply = gateway_.handle(body);
+  body.resize(gateway_->config().max_body_bytes + 1, '\0');
+  GatewayReply reply = gateway_->handle(body);
   amf::Packet p = fixture::decode_reply(reply.bytes);
   ASSERT_EQ(p.messages.size(), 1u);
   EXPECT_EQ(fault_code(p.messages[0]), "request_too_large");
@@ -204,10 +208,10 @@ TEST_F(GatewayTest, OversizeBodyIsRefusedBeforeDecoding) {
   EXPECT_EQ(reply.calls[0].outcome, "request_too_large");
 }
 
-TEST_F(GatewayTest, RecordsNameOnlyCatalogueOperations) {
+TEST_P(GatewayTest, RecordsNameOnlyCatalogueOperations) {
   fixture::Call unknown = call("get_eula");
   unknown.target = "corvane.\nforged line";
-  GatewayReply reply = gateway_.handle(packet_of({call("get_eula"), unknown}));
+  GatewayReply reply = gateway_->handle(packet_of({call("get_eula"), unknown}));
   ASSERT_EQ(reply.calls.size(), 2u);
   EXPECT_EQ(reply.calls[0].operation, "get_eula");
   EXPECT_EQ(reply.calls[0].outcome, "ok");

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <random>
 #include <stdexcept>
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace cvn::service::fixture {
 
@@ -79,6 +82,96 @@ std::string text_member(const amf::Value &v, const std::string &name) {
   const amf::Value *member = v.member(name);
   const auto *text = member ? member->get<std::string>() : nullptr;
   return text ? *text : "";
+}
+
+std::string engine_name(const ::testing::TestParamInfo<Engine> &info) {
+  return info.param == Engine::Sqlite ? "sqlite" : "postgresql";
+}
+
+void PrintTo(Engine engine, std::ostream *out) {
+  *out << (engine == Engine::Sqlite ? "sqlite" : "postgresql");
+}
+
+namespace {
+
+std::string env_text(const char *name) {
+  const char *v = std::getenv(name);
+  return v ? v : "";
+}
+
+// A schema name no other test process will pick.
+std::string fresh_schema_name() {
+  static const unsigned salt = std::random_device{}();
+  static std::atomic<int> counter{0};
+  return "cvn_test_" + std::to_string(getpid()) + "_" + std::to_string(salt % 100000) + "_" +
+         std::to_string(counter++);
+}
+
+} // namespace
+
+TestDatabase::TestDatabase(Engine engine) : engine_(engine) {
+  if (engine == Engine::Sqlite) {
+    dir_.emplace();
+    config_.data_dir = dir_->path() / "data";
+    return;
+  }
+  const std::string base = env_text(kTestDatabaseUrlEnv);
+  if (base.empty()) throw std::runtime_error(std::string(kTestDatabaseUrlEnv) + " is not set");
+  schema_ = fresh_schema_name();
+  sql::open_postgresql(base)->execute_schema("CREATE SCHEMA " + schema_);
+  // Every connection of this database works in the schema alone, and is named after
+  // it in pg_stat_activity.
+  config_.database_url = base + (base.find('?') == std::string::npos ? "?" : "&") +
+                         "options=-csearch_path%3D" + schema_ + "&application_name=" + schema_;
+}
+
+TestDatabase::~TestDatabase() {
+  if (schema_.empty()) return;
+  try {
+    sql::open_postgresql(env_text(kTestDatabaseUrlEnv))
+        ->execute_schema("DROP SCHEMA " + schema_ + " CASCADE");
+  } catch (const std::exception &e) {
+    ADD_FAILURE() << "cannot drop test schema " << schema_ << ": " << e.what();
+  }
+}
+
+int TestDatabase::disconnect_all() const {
+  if (engine_ == Engine::Sqlite) return 0;
+  auto admin = sql::open_postgresql(env_text(kTestDatabaseUrlEnv));
+  return static_cast<int>(admin
+                              ->query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                      "WHERE application_name = $1",
+                                      schema_)
+                              .size());
+}
+
+std::unique_ptr<sql::Connection> TestDatabase::connect() const {
+  if (engine_ == Engine::Sqlite) {
+    std::filesystem::create_directories(config_.data_dir);
+    return sql::open_sqlite(database_path(config_.data_dir));
+  }
+  return sql::open_postgresql(config_.database_url);
+}
+
+std::string TestDatabase::scalar(const std::string &statement) const {
+  auto row = connect()->query_one(statement);
+  return row && !row->is_null(0) ? row->text(0) : "";
+}
+
+std::vector<std::string> TestDatabase::service_options() const {
+  if (engine_ == Engine::Sqlite) return {"--data-dir", config_.data_dir.string()};
+  return {"--database", config_.database_url};
+}
+
+void EngineTest::SetUp() {
+  if (GetParam() == Engine::Postgres && env_text(kTestDatabaseUrlEnv).empty()) {
+    if (!env_text(kRequirePostgresEnv).empty())
+      FAIL() << kRequirePostgresEnv << " is set but " << kTestDatabaseUrlEnv
+             << " is not: run the tests through scripts/with-postgres.sh or name a database";
+    GTEST_SKIP() << "no PostgreSQL database: set " << kTestDatabaseUrlEnv
+                 << " or run through scripts/with-postgres.sh";
+  }
+  db_.emplace(GetParam());
 }
 
 bool make_certificates(const std::filesystem::path &dir) {

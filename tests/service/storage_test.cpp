@@ -1,4 +1,5 @@
-// The SQLite storage: schema migrations, reopening, refusing newer data, agreements.
+// The storage on both engines: migrations, reopening, refusing newer data, the areas,
+// and units of work that commit or roll back as one.
 #include "service/agreements.h"
 #include "service/migrations.h"
 #include "service/seed_data.h"
@@ -7,133 +8,473 @@
 #include "service_test_support.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace cvn::service {
 namespace {
 
-// Runs one statement on the database file with a connection of its own.
-std::string raw_query(const std::filesystem::path &data_dir, const std::string &sql) {
-  sqlite3 *db = nullptr;
-  EXPECT_EQ(sqlite3_open(database_path(data_dir).c_str(), &db), SQLITE_OK);
-  std::string out;
-  sqlite3_exec(
-      db, sql.c_str(),
-      [](void *p, int, char **values, char **) {
-        *static_cast<std::string *>(p) = values[0] ? values[0] : "";
-        return 0;
-      },
-      &out, nullptr);
-  sqlite3_close(db);
-  return out;
-}
+using fixture::Engine;
 
-TEST(Storage, FreshDatabaseIsMigratedAndSeeded) {
+TEST(SqliteStorage, IsOneFileInWalModeInADirectoryMadeOnDemand) {
   fixture::TempDir dir;
   const auto data_dir = dir.path() / "nested" / "data";
   auto storage = open_storage(data_dir);
-
+  EXPECT_STREQ(storage->engine(), "sqlite");
   EXPECT_TRUE(std::filesystem::exists(database_path(data_dir)));
-  EXPECT_EQ(storage->schema_version(), latest_schema_version());
-  EXPECT_EQ(raw_query(data_dir, "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(sql::open_sqlite(database_path(data_dir))->query_one("PRAGMA journal_mode")->text(0),
+            "wal");
+  EXPECT_EQ(std::filesystem::status(data_dir).permissions(), std::filesystem::perms::owner_all);
+}
 
-  auto agreement = storage->latest_agreement();
+TEST(SqliteStorage, DataDirectoryThatIsAFileIsAnError) {
+  fixture::TempDir dir;
+  std::ofstream(dir.path() / "file") << "x";
+  EXPECT_THROW(open_storage(dir.path() / "file"), StorageError);
+}
+
+TEST(PostgresStorage, RefusesAnotherKindOfUrlAndMasksThePasswordWhenItCannotConnect) {
+  EXPECT_THROW(open_storage(StorageConfig{{}, "mysql://u:p@h/db"}), StorageError);
+  try {
+    // Port 1 on loopback: nothing listens there.
+    open_storage(StorageConfig{{}, "postgresql://corvane:s3cret@127.0.0.1:1/x?connect_timeout=2"});
+    FAIL() << "connected to nothing";
+  } catch (const StorageError &e) {
+    const std::string text = e.what();
+    EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+    EXPECT_NE(text.find("postgresql://corvane:***@127.0.0.1:1/x"), std::string::npos) << text;
+  }
+}
+
+TEST(DatabaseUrl, PasswordsAreMasked) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"postgresql://u:pw@h:5432/db", "postgresql://u:***@h:5432/db"},
+      {"postgresql://u:p%40ss@h/db?sslmode=require", "postgresql://u:***@h/db?sslmode=require"},
+      {"postgres://u@h/db?password=pw&sslmode=disable",
+       "postgres://u@h/db?password=***&sslmode=disable"},
+      {"postgresql://h/db", "postgresql://h/db"},
+      {"postgresql:///db?host=/run/pg", "postgresql:///db?host=/run/pg"},
+  };
+  for (const auto &[url, masked] : cases)
+    EXPECT_EQ(mask_database_url(url), masked);
+}
+
+class StorageTest : public fixture::EngineTest {};
+INSTANTIATE_TEST_SUITE_P(Engines, StorageTest, fixture::kEngines, fixture::engine_name);
+
+TEST_P(StorageTest, FreshDatabaseIsMigratedAndSeeded) {
+  EXPECT_EQ(storage().schema_version(), latest_schema_version());
+  auto [agreement, questions] = storage().read([](UnitOfWork &uow) {
+    return std::make_pair(uow.reference().latest_agreement(), uow.reference().security_questions());
+  });
   ASSERT_TRUE(agreement);
   EXPECT_EQ(agreement->version, 1);
   EXPECT_EQ(agreement->text, kFirstAgreementText);
-  auto questions = storage->security_questions();
   ASSERT_EQ(questions.size(), kSecurityQuestionTexts.size());
   EXPECT_EQ(questions.front().id, 1);
   EXPECT_EQ(questions.front().text, kSecurityQuestionTexts.front());
 }
 
-TEST(Storage, ReopeningKeepsDataAndDoesNotSeedTwice) {
-  fixture::TempDir dir;
-  open_storage(dir.path())->publish_agreement("Second terms.", std::nullopt);
+TEST_P(StorageTest, ReopeningKeepsDataAndDoesNotSeedTwice) {
+  publish_agreement_text(storage(), "Second terms.", std::nullopt);
+  storage_.reset();
 
-  auto storage = open_storage(dir.path());
+  auto storage = db_->open();
   EXPECT_EQ(storage->schema_version(), latest_schema_version());
-  EXPECT_EQ(storage->latest_agreement()->version, 2);
-  EXPECT_EQ(raw_query(dir.path(), "SELECT count(*) FROM agreement"), "2");
-  EXPECT_EQ(storage->security_questions().size(), kSecurityQuestionTexts.size());
+  EXPECT_EQ(storage->read([](UnitOfWork &u) { return u.reference().latest_agreement(); })->version,
+            2);
+  EXPECT_EQ(db_->scalar("SELECT count(*) FROM agreement"), "2");
+  EXPECT_EQ(db_->scalar("SELECT count(*) FROM security_question"),
+            std::to_string(kSecurityQuestionTexts.size()));
 }
 
-TEST(Storage, DatabaseFromANewerServiceIsRefusedUntouched) {
-  fixture::TempDir dir;
-  open_storage(dir.path());
-  const int newer = latest_schema_version() + 1;
-  raw_query(dir.path(), "PRAGMA user_version = " + std::to_string(newer));
+TEST_P(StorageTest, DatabaseOfAnOlderServiceIsMigratedKeepingItsData) {
+  {
+    // The database as the first release left it, with an agreement published since.
+    auto c = db_->connect();
+    sql::Transaction tx(*c, false);
+    migrations().front().apply(*c);
+    c->set_schema_version(migrations().front().version);
+    c->query("INSERT INTO agreement (version, body) VALUES (2, $1)", "Terms of the old days.");
+    tx.commit();
+  }
+  EXPECT_EQ(storage().schema_version(), latest_schema_version());
+  EXPECT_EQ(storage().read([](UnitOfWork &u) { return *u.reference().latest_agreement(); }).text,
+            "Terms of the old days.");
+  EXPECT_NO_THROW(storage().transaction([](UnitOfWork &u) {
+    u.accounts().create({"N", "n@example.com", "h", 1});
+  }));
+}
 
+TEST_P(StorageTest, DatabaseFromANewerServiceIsRefusedUntouched) {
+  storage();
+  storage_.reset();
+  const int newer = latest_schema_version() + 1;
+  {
+    auto c = db_->connect();
+    sql::Transaction tx(*c, false);
+    c->set_schema_version(newer);
+    tx.commit();
+  }
   try {
-    open_storage(dir.path());
+    db_->open();
     FAIL() << "a newer database was opened";
   } catch (const StorageError &e) {
     EXPECT_NE(std::string(e.what()).find("newer"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(raw_query(dir.path(), "PRAGMA user_version"), std::to_string(newer));
+  EXPECT_EQ(db_->connect()->schema_version(), newer);
 }
 
-TEST(Storage, ServicesOpeningAFreshDatabaseTogetherMigrateItOnce) {
-  fixture::TempDir dir;
+TEST_P(StorageTest, ServicesOpeningAFreshDatabaseTogetherMigrateItOnce) {
   std::vector<std::thread> threads;
   for (int i = 0; i < 4; ++i)
     threads.emplace_back([&] {
       try {
-        open_storage(dir.path());
+        db_->open();
       } catch (const StorageError &e) {
         ADD_FAILURE() << e.what();
       }
     });
   for (auto &t : threads)
     t.join();
-  EXPECT_EQ(raw_query(dir.path(), "SELECT count(*) FROM agreement"), "1");
+  EXPECT_EQ(db_->scalar("SELECT count(*) FROM agreement"), "1");
+  EXPECT_EQ(db_->connect()->schema_version(), latest_schema_version());
 }
 
-TEST(Storage, DataDirectoryThatIsAFileIsAnError) {
-  fixture::TempDir dir;
-  std::ofstream(dir.path() / "file") << "x";
-  EXPECT_THROW(open_storage(dir.path() / "file"), StorageError);
+TEST_P(StorageTest, UniquenessViolationsAreConflicts) {
+  storage();
+  auto c = db_->connect();
+  EXPECT_THROW(c->query("INSERT INTO agreement (version, body) VALUES (1, $1)", "again"),
+               StorageConflict);
+  EXPECT_THROW(c->query("INSERT INTO agreement (version, body) VALUES ($1, $2)", 5),
+               StorageError); // a value short
 }
 
-class PublishAgreement : public ::testing::Test {
-protected:
-  fixture::TempDir dir_;
-  std::unique_ptr<Storage> storage_ = open_storage(dir_.path());
-};
+TEST_P(StorageTest, PublishedVersionIsOneAboveTheNewestOrTheOneGiven) {
+  EXPECT_EQ(publish_agreement_text(storage(), "Terms two.", std::nullopt), 2);
+  EXPECT_EQ(publish_agreement_text(storage(), "Terms ten.", 10), 10);
+  EXPECT_EQ(publish_agreement_text(storage(), "Terms eleven.", std::nullopt), 11);
 
-TEST_F(PublishAgreement, VersionIsOneAboveTheNewestOrTheOneGiven) {
-  EXPECT_EQ(publish_agreement_text(*storage_, "Terms two.", std::nullopt), 2);
-  EXPECT_EQ(publish_agreement_text(*storage_, "Terms ten.", 10), 10);
-  EXPECT_EQ(publish_agreement_text(*storage_, "Terms eleven.", std::nullopt), 11);
-  EXPECT_EQ(storage_->latest_agreement()->text, "Terms eleven.");
-
-  EXPECT_THROW(publish_agreement_text(*storage_, "Older.", 5), StorageError);
-  EXPECT_THROW(publish_agreement_text(*storage_, "Same.", 11), StorageError);
-  EXPECT_THROW(publish_agreement_text(*storage_, "Zero.", 0), StorageError);
-  EXPECT_EQ(storage_->latest_agreement()->version, 11);
+  EXPECT_THROW(publish_agreement_text(storage(), "Older.", 5), StorageError);
+  EXPECT_THROW(publish_agreement_text(storage(), "Same.", 11), StorageError);
+  EXPECT_THROW(publish_agreement_text(storage(), "Zero.", 0), StorageError);
+  EXPECT_THROW(publish_agreement_text(storage(), " \r\n\t", std::nullopt), StorageError);
+  EXPECT_THROW(publish_agreement_text(storage(), "caf\xe9", std::nullopt), StorageError);
+  auto latest = storage().read([](UnitOfWork &u) { return u.reference().latest_agreement(); });
+  EXPECT_EQ(latest->version, 11);
+  EXPECT_EQ(latest->text, "Terms eleven.");
 }
 
-TEST_F(PublishAgreement, TextMustBeNonBlankUtf8AndLosesItsByteOrderMark) {
-  EXPECT_THROW(publish_agreement_text(*storage_, " \r\n\t", std::nullopt), StorageError);
-  EXPECT_THROW(publish_agreement_text(*storage_, "caf\xe9", std::nullopt), StorageError);
-  EXPECT_EQ(storage_->latest_agreement()->version, 1);
-
-  publish_agreement_text(*storage_,
+TEST_P(StorageTest, PublishedTextLosesItsByteOrderMarkAndMayComeFromAFile) {
+  publish_agreement_text(storage(),
                          "\xEF\xBB\xBF"
                          "Caf\xC3\xA9 terms.",
                          std::nullopt);
-  EXPECT_EQ(storage_->latest_agreement()->text, "Caf\xC3\xA9 terms.");
+  auto latest = [&] {
+    return storage().read([](UnitOfWork &u) { return *u.reference().latest_agreement(); });
+  };
+  EXPECT_EQ(latest().text, "Caf\xC3\xA9 terms.");
+
+  fixture::TempDir dir;
+  std::ofstream(dir.path() / "terms.txt", std::ios::binary) << "Line one.\nLine two.\n";
+  EXPECT_EQ(publish_agreement_file(storage(), dir.path() / "terms.txt", std::nullopt), 3);
+  EXPECT_EQ(latest().text, "Line one.\nLine two.\n");
+  EXPECT_THROW(publish_agreement_file(storage(), dir.path() / "missing.txt", std::nullopt),
+               StorageError);
 }
 
-TEST_F(PublishAgreement, FromAFile) {
-  std::ofstream(dir_.path() / "terms.txt", std::ios::binary) << "Line one.\nLine two.\n";
-  EXPECT_EQ(publish_agreement_file(*storage_, dir_.path() / "terms.txt", std::nullopt), 2);
-  EXPECT_EQ(storage_->latest_agreement()->text, "Line one.\nLine two.\n");
-  EXPECT_THROW(publish_agreement_file(*storage_, dir_.path() / "missing.txt", std::nullopt),
+// What registration writes: the account, its code and the e-mail that carries the code.
+UserId register_driver(UnitOfWork &uow, const std::string &email) {
+  auto id = uow.accounts().create(
+      {"Pat Driver", email, "$argon2id$v=19$m=19456,t=2,p=1$c2FsdA$aGFzaA", 1000});
+  if (!id) throw StorageError("address taken");
+  uow.codes().put(*id, "482913", 1000 + 900);
+  uow.outbox().enqueue({email, "Your verification code", "Your code is 482913.", 1000});
+  return *id;
+}
+
+TEST_P(StorageTest, AccountCodeAndEmailCommitTogetherAndRollBackTogether) {
+  const UserId id = storage().transaction(
+      [](UnitOfWork &uow) { return register_driver(uow, "pat@example.com"); });
+  storage().read([&](UnitOfWork &uow) {
+    EXPECT_TRUE(uow.accounts().find(id));
+    EXPECT_EQ(uow.codes().find(id)->code, "482913");
+    ASSERT_EQ(uow.outbox().pending().size(), 1u);
+    EXPECT_EQ(uow.outbox().pending()[0].email.to, "pat@example.com");
+  });
+
+  struct SendFailed {};
+  EXPECT_THROW(storage().transaction([](UnitOfWork &uow) {
+    register_driver(uow, "sam@example.com");
+    throw SendFailed{};
+  }),
+               SendFailed);
+  // A storage error part way through (the address is taken) undoes the earlier writes too.
+  EXPECT_THROW(storage().transaction([](UnitOfWork &uow) {
+    uow.outbox().enqueue({"ops@example.com", "New sign-up", "...", 1001});
+    register_driver(uow, "PAT@example.com");
+  }),
                StorageError);
+
+  EXPECT_EQ(db_->scalar("SELECT count(*) FROM account"), "1");
+  EXPECT_EQ(db_->scalar("SELECT count(*) FROM verification_code"), "1");
+  EXPECT_EQ(db_->scalar("SELECT count(*) FROM outbox_email"), "1");
+  // The storage is still usable after the rollbacks.
+  EXPECT_NO_THROW(
+      storage().transaction([](UnitOfWork &uow) { register_driver(uow, "sam@example.com"); }));
+}
+
+// What only a database server has.
+class PostgresServerTest : public fixture::EngineTest {};
+INSTANTIATE_TEST_SUITE_P(Engines, PostgresServerTest, ::testing::Values(Engine::Postgres),
+                         fixture::engine_name);
+
+TEST_P(PostgresServerTest, ConnectionsLostWhileIdleAreReplacedWithoutFailingAUnitOfWork) {
+  auto latest = [&] {
+    return storage().read([](UnitOfWork &u) { return u.reference().latest_agreement()->version; });
+  };
+  EXPECT_EQ(latest(), 1);
+  ASSERT_EQ(db_->disconnect_all(), 1);
+  EXPECT_EQ(latest(), 1);
+  EXPECT_EQ(publish_agreement_text(storage(), "After the restart.", std::nullopt), 2);
+}
+
+TEST_P(StorageTest, UnitsOfWorkDoNotNest) {
+  EXPECT_THROW(storage().transaction([&](UnitOfWork &) {
+    storage().read([](UnitOfWork &u) { return u.reference().latest_agreement(); });
+  }),
+               StorageError);
+  EXPECT_NO_THROW(storage().read([](UnitOfWork &u) { return u.reference().latest_agreement(); }));
+}
+
+TEST_P(StorageTest, AccountsAreFoundByEmailWhateverItsCase) {
+  const std::string tricky = "O'Brien \"Bob\"; DROP TABLE account; --";
+  auto created = storage().transaction([&](UnitOfWork &uow) {
+    return uow.accounts().create({tricky, "Bob.OBrien@Example.COM", "$argon2id$hash", 1700000000});
+  });
+  ASSERT_TRUE(created);
+  storage().transaction([&](UnitOfWork &uow) {
+    auto &accounts = uow.accounts();
+    auto found = accounts.find_by_email("bob.obrien@example.com");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->id, *created);
+    EXPECT_EQ(found->name, tricky);
+    EXPECT_EQ(found->email, "Bob.OBrien@Example.COM");
+    EXPECT_EQ(found->password_hash, "$argon2id$hash");
+    EXPECT_FALSE(found->email_verified);
+    EXPECT_EQ(found->created_at, 1700000000);
+
+    EXPECT_FALSE(accounts.create({"Other", "BOB.OBRIEN@EXAMPLE.COM", "h", 1}));
+    EXPECT_FALSE(accounts.find_by_email("bob.obrien@example.org"));
+    EXPECT_FALSE(accounts.find(*created + 1000));
+
+    EXPECT_TRUE(accounts.mark_email_verified(*created));
+    EXPECT_TRUE(accounts.set_password_hash(*created, "$argon2id$new"));
+    EXPECT_FALSE(accounts.mark_email_verified(*created + 1000));
+    EXPECT_FALSE(accounts.set_password_hash(*created + 1000, "x"));
+    found = accounts.find(*created);
+    EXPECT_TRUE(found->email_verified);
+    EXPECT_EQ(found->password_hash, "$argon2id$new");
+  });
+}
+
+TEST_P(StorageTest, ConcurrentRegistrationsOfOneAddressLeaveOneAccount) {
+  storage();
+  std::atomic<int> created{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 6; ++i)
+    threads.emplace_back([&, i] {
+      for (int n = 0; n < 10; ++n) {
+        const std::string email = "driver" + std::to_string(n) + "@example.com";
+        try {
+          storage_->transaction([&](UnitOfWork &uow) {
+            if (uow.accounts().create({"T" + std::to_string(i), email, "h", n})) ++created;
+          });
+        } catch (const StorageError &e) {
+          ADD_FAILURE() << e.what();
+        }
+      }
+    });
+  for (auto &t : threads)
+    t.join();
+  EXPECT_EQ(created, 10);
+  EXPECT_EQ(db_->scalar("SELECT count(*) FROM account"), "10");
+}
+
+TEST_P(StorageTest, SessionsTieAnAccountToADevice) {
+  storage().transaction([](UnitOfWork &uow) {
+    const UserId id = *uow.accounts().create({"A", "a@example.com", "h", 1});
+    auto &sessions = uow.sessions();
+    EXPECT_FALSE(sessions.find(id, "DEVICE1"));
+    sessions.start(id, "DEVICE1", 100);
+    sessions.start(id, "DEVICE2", 110);
+    sessions.start(id, "DEVICE1", 200); // signing in again restarts it
+    EXPECT_EQ(sessions.find(id, "DEVICE1")->started_at, 200);
+    EXPECT_TRUE(sessions.end(id, "DEVICE1"));
+    EXPECT_FALSE(sessions.end(id, "DEVICE1"));
+    EXPECT_FALSE(sessions.find(id, "DEVICE1"));
+    EXPECT_EQ(sessions.find(id, "DEVICE2")->device_id, "DEVICE2");
+  });
+}
+
+TEST_P(StorageTest, ANewCodeReplacesTheOldOneAndItsTries) {
+  storage().transaction([](UnitOfWork &uow) {
+    const UserId id = *uow.accounts().create({"A", "a@example.com", "h", 1});
+    auto &codes = uow.codes();
+    EXPECT_EQ(codes.count_try(id), 0); // no code yet
+    codes.put(id, "111111", 500);
+    EXPECT_EQ(codes.count_try(id), 1);
+    EXPECT_EQ(codes.count_try(id), 2);
+    auto code = codes.find(id);
+    EXPECT_EQ(code->code, "111111");
+    EXPECT_EQ(code->expires_at, 500);
+    EXPECT_EQ(code->tries, 2);
+
+    codes.put(id, "222222", 900);
+    code = codes.find(id);
+    EXPECT_EQ(code->code, "222222");
+    EXPECT_EQ(code->expires_at, 900);
+    EXPECT_EQ(code->tries, 0);
+    codes.remove(id);
+    EXPECT_FALSE(codes.find(id));
+  });
+}
+
+TEST_P(StorageTest, OutboxListsWhatIsNotSentOldestFirst) {
+  storage().transaction([](UnitOfWork &uow) {
+    auto &outbox = uow.outbox();
+    const auto first = outbox.enqueue({"a@example.com", "One", "Body one\nwith two lines", 10});
+    const auto second = outbox.enqueue({"b@example.com", "Two", "Body two", 11});
+    EXPECT_LT(first, second);
+    auto pending = outbox.pending();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_EQ(pending[0].id, first);
+    EXPECT_EQ(pending[0].email.to, "a@example.com");
+    EXPECT_EQ(pending[0].email.subject, "One");
+    EXPECT_EQ(pending[0].email.body, "Body one\nwith two lines");
+    EXPECT_EQ(pending[0].email.queued_at, 10);
+
+    EXPECT_TRUE(outbox.mark_sent(first, 20));
+    EXPECT_FALSE(outbox.mark_sent(first, 21));
+    EXPECT_FALSE(outbox.mark_sent(second + 100, 21));
+    pending = outbox.pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].id, second);
+  });
+}
+
+// The areas of the users' own data, each on an account of its own.
+class UserDataTest : public StorageTest {
+protected:
+  UserId account(const std::string &email) {
+    return storage().transaction([&](UnitOfWork &uow) {
+      return *uow.accounts().create({"U", email, "h", 1});
+    });
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Engines, UserDataTest, fixture::kEngines, fixture::engine_name);
+
+TEST_P(UserDataTest, ExamFieldsAreSetOneByOneAndKeptPerUser) {
+  const UserId a = account("a@example.com"), b = account("b@example.com");
+  storage().transaction([&](UnitOfWork &uow) {
+    auto &exam = uow.exam_data();
+    exam.save_fields(a, {{"first_name", "Zo\xC3\xAB"}, {"medications", "none"}, {"zip", ""}});
+    exam.save_fields(a, {{"medications", "insulin, 10 units"}, {"city", "Tulsa"}});
+    exam.save_fields(b, {{"first_name", "Other"}});
+  });
+  const RecordFields expected = {{"first_name", "Zo\xC3\xAB"},
+                                 {"medications", "insulin, 10 units"},
+                                 {"zip", ""},
+                                 {"city", "Tulsa"}};
+  EXPECT_EQ(storage().read([&](UnitOfWork &u) { return u.exam_data().load_fields(a); }), expected);
+  EXPECT_TRUE(storage().read([](UnitOfWork &u) { return u.exam_data().load_fields(999); }).empty());
+}
+
+TEST_P(UserDataTest, APurchaseIsRecordedOncePerOrder) {
+  const UserId a = account("a@example.com");
+  storage().transaction([&](UnitOfWork &uow) {
+    auto &purchases = uow.purchases();
+    EXPECT_TRUE(purchases.record({a, "letter_sleep_apnea", "GPA.1111", 50}));
+    EXPECT_TRUE(purchases.record({a, "letter_diabetes", "GPA.2222", 40}));
+    EXPECT_FALSE(purchases.record({a, "letter_diabetes", "GPA.2222", 60}));
+    auto list = purchases.of_user(a);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].order_id, "GPA.2222");
+    EXPECT_EQ(list[0].product_id, "letter_diabetes");
+    EXPECT_EQ(list[0].purchased_at, 40);
+    EXPECT_EQ(list[1].product_id, "letter_sleep_apnea");
+    EXPECT_TRUE(purchases.of_user(a + 1).empty());
+  });
+}
+
+TEST_P(UserDataTest, AnAccessCodeIsValidUntilItsExpiry) {
+  const UserId a = account("a@example.com");
+  storage().transaction([&](UnitOfWork &uow) {
+    auto &shares = uow.shares();
+    EXPECT_TRUE(shares.put({"K7Q2XZ", a, "cme", 1000}));
+    EXPECT_FALSE(shares.put({"K7Q2XZ", a, "mc", 2000})); // the code is taken
+    auto found = shares.find_valid("K7Q2XZ", 999);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->user_id, a);
+    EXPECT_EQ(found->audience, "cme");
+    EXPECT_EQ(found->expires_at, 1000);
+    EXPECT_FALSE(shares.find_valid("K7Q2XZ", 1000));
+    EXPECT_FALSE(shares.find_valid("k7q2xz", 999));
+  });
+  // An audience other than the two is refused by the schema.
+  EXPECT_THROW(storage().transaction([&](UnitOfWork &uow) {
+    uow.shares().put({"OTHER1", a, "friend", 1000});
+  }),
+               StorageError);
+}
+
+TEST_P(UserDataTest, ExaminersAreFoundInsideABoundingBox) {
+  storage().transaction([](UnitOfWork &uow) {
+    auto &examiners = uow.examiners();
+    Examiner e{0,    "Downtown Clinic", "1 Main St",    "Suite 2", "Tulsa",
+               "OK", "74103",           "918-555-0101", 36.153982, -95.992775};
+    const auto inside = examiners.add(e);
+    e.title = "Edge Clinic";
+    e.lat = 36.5; // on the box's edge
+    const auto edge = examiners.add(e);
+    e.title = "Far Clinic";
+    e.lat = 40.712776;
+    e.lon = -74.005974;
+    examiners.add(e);
+
+    auto found = examiners.in_box({36.0, 36.5, -96.5, -95.5}, 10);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].id, inside);
+    EXPECT_EQ(found[0].title, "Downtown Clinic");
+    EXPECT_EQ(found[0].address2, "Suite 2");
+    EXPECT_EQ(found[0].phone, "918-555-0101");
+    EXPECT_EQ(found[0].lat, 36.153982); // coordinates come back exactly
+    EXPECT_EQ(found[0].lon, -95.992775);
+    EXPECT_EQ(found[1].id, edge);
+    EXPECT_EQ(examiners.in_box({36.0, 36.5, -96.5, -95.5}, 1).size(), 1u);
+    EXPECT_TRUE(examiners.in_box({0, 1, 0, 1}, 10).empty());
+  });
+}
+
+TEST_P(UserDataTest, ImagesKeepEveryByteAndAreReplacedByName) {
+  const UserId a = account("a@example.com"), b = account("b@example.com");
+  Bytes png = {0x89, 'P', 'N', 'G', 0x00, 0x0d, 0x0a, 0x1a, 0xff, 0x00, 0x5c, 0x27};
+  storage().transaction([&](UnitOfWork &uow) {
+    uow.images().put(a, "signature", png, 10);
+    uow.images().put(b, "signature", Bytes{1, 2, 3}, 10);
+    uow.images().put(a, "page_1", Bytes{}, 11);
+  });
+  storage().transaction([&](UnitOfWork &uow) {
+    auto &images = uow.images();
+    EXPECT_EQ(images.get(a, "signature"), png);
+    EXPECT_EQ(images.get(a, "page_1"), Bytes{});
+    EXPECT_FALSE(images.get(a, "page_2"));
+    images.put(a, "signature", Bytes{9}, 12);
+    EXPECT_EQ(images.get(a, "signature"), Bytes{9});
+    EXPECT_EQ(images.get(b, "signature"), (Bytes{1, 2, 3}));
+  });
 }
 
 TEST(Utf8, AcceptsWellFormedAndRefusesTheRest) {

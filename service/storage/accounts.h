@@ -1,0 +1,83 @@
+// Accounts, the sessions that tie an account to a device, and e-mail verification codes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace cvn::service {
+
+// Times are whole seconds since the Unix epoch, given by the caller.
+using UnixSeconds = std::int64_t;
+using UserId = std::int64_t;
+
+struct NewAccount {
+  std::string name;
+  std::string email;
+  // An encoded Argon2id hash, stored exactly as given; no password is ever stored.
+  std::string password_hash;
+  UnixSeconds created_at = 0;
+};
+
+struct Account {
+  UserId id = 0;
+  std::string name;
+  std::string email; // as registered
+  std::string password_hash;
+  bool email_verified = false;
+  UnixSeconds created_at = 0;
+};
+
+// E-mail addresses are matched without regard to the case of ASCII letters.
+class AccountStore {
+public:
+  virtual ~AccountStore() = default;
+
+  // The new account's id, or nothing when the address is taken.
+  virtual std::optional<UserId> create(const NewAccount &account) = 0;
+  virtual std::optional<Account> find(UserId id) = 0;
+  virtual std::optional<Account> find_by_email(const std::string &email) = 0;
+  // Each returns false when there is no such account.
+  virtual bool mark_email_verified(UserId id) = 0;
+  virtual bool set_password_hash(UserId id, const std::string &password_hash) = 0;
+};
+
+// A signed-in device of an account.
+struct Session {
+  UserId user_id = 0;
+  std::string device_id;
+  UnixSeconds started_at = 0;
+};
+
+class SessionStore {
+public:
+  virtual ~SessionStore() = default;
+
+  // Starts (or restarts) the session of this account on this device.
+  virtual void start(UserId user, const std::string &device_id, UnixSeconds now) = 0;
+  virtual std::optional<Session> find(UserId user, const std::string &device_id) = 0;
+  // False when there was no such session.
+  virtual bool end(UserId user, const std::string &device_id) = 0;
+};
+
+// The code last e-mailed to an account to verify its address.
+struct VerificationCode {
+  UserId user_id = 0;
+  std::string code;
+  UnixSeconds expires_at = 0;
+  int tries = 0; // wrong codes typed since this one was sent
+};
+
+class CodeStore {
+public:
+  virtual ~CodeStore() = default;
+
+  // Replaces any earlier code of the account; the try count starts again at 0.
+  virtual void put(UserId user, const std::string &code, UnixSeconds expires_at) = 0;
+  virtual std::optional<VerificationCode> find(UserId user) = 0;
+  // Counts one more wrong try and returns the new count (0 when there is no code).
+  virtual int count_try(UserId user) = 0;
+  virtual void remove(UserId user) = 0;
+};
+
+} // namespace cvn::service

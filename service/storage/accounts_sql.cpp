@@ -1,0 +1,103 @@
+#include "service/storage/sql_stores.h"
+
+namespace cvn::service::sql {
+namespace {
+
+// The key addresses are matched on: ASCII letters folded to lower case, in C++ so that
+// both engines fold alike (their lower() functions differ outside ASCII).
+std::string email_key(const std::string &email) {
+  std::string key = email;
+  for (char &ch : key)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return key;
+}
+
+constexpr const char *kAccountColumns =
+    "SELECT user_id, name, email, password_hash, email_verified, created_at FROM account ";
+
+Account account_of(const Row &row) {
+  return Account{row.integer(0), row.text(1),         row.text(2),
+                 row.text(3),    row.integer(4) != 0, row.integer(5)};
+}
+
+} // namespace
+
+std::optional<UserId> SqlAccounts::create(const NewAccount &a) {
+  auto row = c_.query_one("INSERT INTO account (name, email, email_key, password_hash, created_at) "
+                          "VALUES ($1, $2, $3, $4, $5) "
+                          "ON CONFLICT (email_key) DO NOTHING RETURNING user_id",
+                          a.name, a.email, email_key(a.email), a.password_hash, a.created_at);
+  if (!row) return std::nullopt;
+  return row->integer(0);
+}
+
+std::optional<Account> SqlAccounts::find(UserId id) {
+  auto row = c_.query_one(std::string(kAccountColumns) + "WHERE user_id = $1", id);
+  if (!row) return std::nullopt;
+  return account_of(*row);
+}
+
+std::optional<Account> SqlAccounts::find_by_email(const std::string &email) {
+  auto row = c_.query_one(std::string(kAccountColumns) + "WHERE email_key = $1", email_key(email));
+  if (!row) return std::nullopt;
+  return account_of(*row);
+}
+
+bool SqlAccounts::mark_email_verified(UserId id) {
+  return !c_.query("UPDATE account SET email_verified = 1 WHERE user_id = $1 RETURNING user_id", id)
+              .empty();
+}
+
+bool SqlAccounts::set_password_hash(UserId id, const std::string &password_hash) {
+  return !c_.query("UPDATE account SET password_hash = $1 WHERE user_id = $2 RETURNING user_id",
+                   password_hash, id)
+              .empty();
+}
+
+void SqlSessions::start(UserId user, const std::string &device_id, UnixSeconds now) {
+  c_.query("INSERT INTO device_session (user_id, device_id, started_at) VALUES ($1, $2, $3) "
+           "ON CONFLICT (user_id, device_id) DO UPDATE SET started_at = excluded.started_at",
+           user, device_id, now);
+}
+
+std::optional<Session> SqlSessions::find(UserId user, const std::string &device_id) {
+  auto row = c_.query_one("SELECT started_at FROM device_session "
+                          "WHERE user_id = $1 AND device_id = $2",
+                          user, device_id);
+  if (!row) return std::nullopt;
+  return Session{user, device_id, row->integer(0)};
+}
+
+bool SqlSessions::end(UserId user, const std::string &device_id) {
+  return !c_.query("DELETE FROM device_session WHERE user_id = $1 AND device_id = $2 "
+                   "RETURNING user_id",
+                   user, device_id)
+              .empty();
+}
+
+void SqlCodes::put(UserId user, const std::string &code, UnixSeconds expires_at) {
+  c_.query("INSERT INTO verification_code (user_id, code, expires_at, tries) "
+           "VALUES ($1, $2, $3, 0) ON CONFLICT (user_id) DO UPDATE "
+           "SET code = excluded.code, expires_at = excluded.expires_at, tries = 0",
+           user, code, expires_at);
+}
+
+std::optional<VerificationCode> SqlCodes::find(UserId user) {
+  auto row = c_.query_one(
+      "SELECT code, expires_at, tries FROM verification_code WHERE user_id = $1", user);
+  if (!row) return std::nullopt;
+  return VerificationCode{user, row->text(0), row->integer(1), static_cast<int>(row->integer(2))};
+}
+
+int SqlCodes::count_try(UserId user) {
+  auto row = c_.query_one("UPDATE verification_code SET tries = tries + 1 WHERE user_id = $1 "
+                          "RETURNING tries",
+                          user);
+  return row ? static_cast<int>(row->integer(0)) : 0;
+}
+
+void SqlCodes::remove(UserId user) {
+  c_.query("DELETE FROM verification_code WHERE user_id = $1", user);
+}
+
+} // namespace cvn::service::sql

@@ -1,0 +1,24 @@
+// Images a user uploads (the signature and the photographed form pages), by name.
+#pragma once
+
+#include "service/storage/accounts.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cvn::service {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class ImageStore {
+public:
+  virtual ~ImageStore() = default;
+
+  // Stores the bytes under the user and name, replacing an earlier image of that name.
+  virtual void put(UserId user, const std::string &name, const Bytes &bytes, UnixSeconds at) = 0;
+  virtual std::optional<Bytes> get(UserId user, const std::string &name) = 0;
+};
+
+} // namespace cvn::service

@@ -1,0 +1,36 @@
+#include "service/storage/sql.h"
+
+#include <charconv>
+
+namespace cvn::service::sql {
+
+const std::string &Row::text(std::size_t column) const {
+  const auto &cell = cells_.at(column);
+  if (!cell) throw StorageError("column " + std::to_string(column) + " is NULL");
+  return *cell;
+}
+
+std::int64_t Row::integer(std::size_t column) const {
+  const std::string &t = text(column);
+  std::int64_t v = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || end != t.data() + t.size())
+    throw StorageError("column " + std::to_string(column) + " is not an integer");
+  return v;
+}
+
+double Row::real(std::size_t column) const {
+  const std::string &t = text(column);
+  double v = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || end != t.data() + t.size())
+    throw StorageError("column " + std::to_string(column) + " is not a number");
+  return v;
+}
+
+Bytes Row::bytes(std::size_t column) const {
+  const std::string &t = text(column);
+  return Bytes(t.begin(), t.end());
+}
+
+} // namespace cvn::service::sql

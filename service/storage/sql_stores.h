@@ -1,0 +1,118 @@
+// The area stores, written once in SQL that both engines run. Each works on the
+// connection of the unit of work that holds it.
+#pragma once
+
+#include "service/storage.h"
+#include "service/storage/sql.h"
+
+namespace cvn::service::sql {
+
+class SqlReference final : public ReferenceStore {
+public:
+  explicit SqlReference(Connection &c) : c_(c) {}
+  std::optional<Agreement> latest_agreement() override;
+  int publish_agreement(const std::string &text, std::optional<int> version) override;
+  std::vector<SecurityQuestion> security_questions() override;
+
+private:
+  Connection &c_;
+};
+
+class SqlAccounts final : public AccountStore {
+public:
+  explicit SqlAccounts(Connection &c) : c_(c) {}
+  std::optional<UserId> create(const NewAccount &account) override;
+  std::optional<Account> find(UserId id) override;
+  std::optional<Account> find_by_email(const std::string &email) override;
+  bool mark_email_verified(UserId id) override;
+  bool set_password_hash(UserId id, const std::string &password_hash) override;
+
+private:
+  Connection &c_;
+};
+
+class SqlSessions final : public SessionStore {
+public:
+  explicit SqlSessions(Connection &c) : c_(c) {}
+  void start(UserId user, const std::string &device_id, UnixSeconds now) override;
+  std::optional<Session> find(UserId user, const std::string &device_id) override;
+  bool end(UserId user, const std::string &device_id) override;
+
+private:
+  Connection &c_;
+};
+
+class SqlCodes final : public CodeStore {
+public:
+  explicit SqlCodes(Connection &c) : c_(c) {}
+  void put(UserId user, const std::string &code, UnixSeconds expires_at) override;
+  std::optional<VerificationCode> find(UserId user) override;
+  int count_try(UserId user) override;
+  void remove(UserId user) override;
+
+private:
+  Connection &c_;
+};
+
+class SqlExamData final : public ExamDataStore {
+public:
+  explicit SqlExamData(Connection &c) : c_(c) {}
+  void save_fields(UserId user, const RecordFields &fields) override;
+  RecordFields load_fields(UserId user) override;
+
+private:
+  Connection &c_;
+};
+
+class SqlPurchases final : public PurchaseStore {
+public:
+  explicit SqlPurchases(Connection &c) : c_(c) {}
+  bool record(const Purchase &purchase) override;
+  std::vector<Purchase> of_user(UserId user) override;
+
+private:
+  Connection &c_;
+};
+
+class SqlShares final : public ShareStore {
+public:
+  explicit SqlShares(Connection &c) : c_(c) {}
+  bool put(const AccessCode &code) override;
+  std::optional<AccessCode> find_valid(const std::string &code, UnixSeconds now) override;
+
+private:
+  Connection &c_;
+};
+
+class SqlExaminers final : public ExaminerStore {
+public:
+  explicit SqlExaminers(Connection &c) : c_(c) {}
+  std::int64_t add(const Examiner &examiner) override;
+  std::vector<Examiner> in_box(const BoundingBox &box, int limit) override;
+
+private:
+  Connection &c_;
+};
+
+class SqlImages final : public ImageStore {
+public:
+  explicit SqlImages(Connection &c) : c_(c) {}
+  void put(UserId user, const std::string &name, const Bytes &bytes, UnixSeconds at) override;
+  std::optional<Bytes> get(UserId user, const std::string &name) override;
+
+private:
+  Connection &c_;
+};
+
+class SqlOutbox final : public OutboxStore {
+public:
+  explicit SqlOutbox(Connection &c) : c_(c) {}
+  std::int64_t enqueue(const OutgoingEmail &email) override;
+  std::vector<QueuedEmail> pending() override;
+  bool mark_sent(std::int64_t id, UnixSeconds at) override;
+
+private:
+  Connection &c_;
+};
+
+} // namespace cvn::service::sql

@@ -1,0 +1,86 @@
+// The stores of the users' own data: exam fields, purchases, access codes, images, and
+// the examiner directory.
+#include "service/storage/sql_stores.h"
+
+namespace cvn::service::sql {
+
+void SqlExamData::save_fields(UserId user, const RecordFields &fields) {
+  for (const auto &[name, value] : fields)
+    c_.query("INSERT INTO exam_field (user_id, name, value) VALUES ($1, $2, $3) "
+             "ON CONFLICT (user_id, name) DO UPDATE SET value = excluded.value",
+             user, name, value);
+}
+
+RecordFields SqlExamData::load_fields(UserId user) {
+  RecordFields out;
+  for (const Row &row : c_.query("SELECT name, value FROM exam_field WHERE user_id = $1", user))
+    out.emplace(row.text(0), row.text(1));
+  return out;
+}
+
+bool SqlPurchases::record(const Purchase &p) {
+  return !c_.query("INSERT INTO purchase (order_id, user_id, product_id, purchased_at) "
+                   "VALUES ($1, $2, $3, $4) ON CONFLICT (order_id) DO NOTHING RETURNING order_id",
+                   p.order_id, p.user_id, p.product_id, p.purchased_at)
+              .empty();
+}
+
+std::vector<Purchase> SqlPurchases::of_user(UserId user) {
+  std::vector<Purchase> out;
+  for (const Row &row : c_.query("SELECT product_id, order_id, purchased_at FROM purchase "
+                                 "WHERE user_id = $1 ORDER BY purchased_at, order_id",
+                                 user))
+    out.push_back({user, row.text(0), row.text(1), row.integer(2)});
+  return out;
+}
+
+bool SqlShares::put(const AccessCode &a) {
+  return !c_.query("INSERT INTO access_code (code, user_id, audience, expires_at) "
+                   "VALUES ($1, $2, $3, $4) ON CONFLICT (code) DO NOTHING RETURNING code",
+                   a.code, a.user_id, a.audience, a.expires_at)
+              .empty();
+}
+
+std::optional<AccessCode> SqlShares::find_valid(const std::string &code, UnixSeconds now) {
+  auto row = c_.query_one("SELECT user_id, audience, expires_at FROM access_code "
+                          "WHERE code = $1 AND expires_at > $2",
+                          code, now);
+  if (!row) return std::nullopt;
+  return AccessCode{code, row->integer(0), row->text(1), row->integer(2)};
+}
+
+std::int64_t SqlExaminers::add(const Examiner &e) {
+  return c_
+      .query_one("INSERT INTO examiner "
+                 "(title, address, address2, city, state, zip, phone, lat, lon) "
+                 "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING examiner_id",
+                 e.title, e.address, e.address2, e.city, e.state, e.zip, e.phone, e.lat, e.lon)
+      ->integer(0);
+}
+
+std::vector<Examiner> SqlExaminers::in_box(const BoundingBox &box, int limit) {
+  std::vector<Examiner> out;
+  for (const Row &row :
+       c_.query("SELECT examiner_id, title, address, address2, city, state, zip, phone, lat, lon "
+                "FROM examiner WHERE lat BETWEEN $1 AND $2 AND lon BETWEEN $3 AND $4 "
+                "ORDER BY examiner_id LIMIT $5",
+                box.min_lat, box.max_lat, box.min_lon, box.max_lon, limit))
+    out.push_back({row.integer(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5),
+                   row.text(6), row.text(7), row.real(8), row.real(9)});
+  return out;
+}
+
+void SqlImages::put(UserId user, const std::string &name, const Bytes &bytes, UnixSeconds at) {
+  c_.query("INSERT INTO image (user_id, name, bytes, stored_at) VALUES ($1, $2, $3, $4) "
+           "ON CONFLICT (user_id, name) DO UPDATE "
+           "SET bytes = excluded.bytes, stored_at = excluded.stored_at",
+           user, name, bytes, at);
+}
+
+std::optional<Bytes> SqlImages::get(UserId user, const std::string &name) {
+  auto row = c_.query_one("SELECT bytes FROM image WHERE user_id = $1 AND name = $2", user, name);
+  if (!row) return std::nullopt;
+  return row->bytes(0);
+}
+
+} // namespace cvn::service::sql
