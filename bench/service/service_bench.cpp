@@ -32,7 +32,7 @@ std::string signed_request(const std::string &constant) {
   amf::Message m{"corvane.get_security_questions", "/1", amf::BodyForm::ArgumentArray, args};
   amf::Packet p;
   p.messages.push_back(m);
-  auto bytes = amf::encode_packet(p);
+  auto bytes = amf::encode_packet(p).value.value();
   return std::string(bytes.begin(), bytes.end());
 }
 

@@ -16,11 +16,16 @@ namespace {
 std::vector<amf::Value> values_of(const QVariantList &list) {
   std::vector<amf::Value> out;
   out.reserve(static_cast<std::size_t>(list.size()));
-  for (const QVariant &v : list) out.push_back(cvn::net::to_amf(v));
+  for (const QVariant &v : list)
+    out.push_back(cvn::net::to_amf(v));
   return out;
 }
-amf::Value text(const QString &s) { return amf::Value(s.toStdString()); }
-amf::Value val(const QVariant &v) { return cvn::net::to_amf(v); }
+amf::Value text(const QString &s) {
+  return amf::Value(s.toStdString());
+}
+amf::Value val(const QVariant &v) {
+  return cvn::net::to_amf(v);
+}
 } // namespace
 
 cvn_amfphp::cvn_amfphp(QNetworkAccessManager &network, const QString &gateway_url,
@@ -52,26 +57,34 @@ void cvn_amfphp::send(const char *operation, std::vector<amf::Value> own, Route 
   const QString hash = QString::fromLatin1(cvn::protocol::generate_hash(
       std::string_view(signing_constant_.constData(), std::size_t(signing_constant_.size())),
       canonical));
-  const QString app_type = QString::fromLatin1(op->client_type.data(), qsizetype(op->client_type.size()));
+  const QString app_type =
+      QString::fromLatin1(op->client_type.data(), qsizetype(op->client_type.size()));
 
   std::vector<amf::Value> args = std::move(own);
   args.push_back(text(device_id));
   args.push_back(text(app_type));
   args.push_back(text(hash));
-  emit call_sent(SentCall{QString::fromLatin1(operation), args, device_id, app_type, hash});
+  SentCall sent{QString::fromLatin1(operation), args, device_id, app_type, hash};
 
-  connection_->call(
-      QStringLiteral("corvane.%1").arg(QString::fromLatin1(operation)), std::move(args),
-      [this, route](const amf::Value &reply) { deliver(route, reply); },
+  // A call that cannot be encoded sends nothing; the connection reports it as a failed
+  // call (onFault).
+  const std::optional<QByteArray> packet = connection_->request(
+      QStringLiteral("corvane.%1").arg(QString::fromLatin1(operation)), std::move(args));
+  if (!packet) return;
+  emit call_sent(sent);
+  connection_->post(
+      *packet, [this, route](const amf::Value &reply) { deliver(route, reply); },
       [this](const amf::Value &) { onFault(); });
 }
 
 void cvn_amfphp::deliver(const Route &route, const amf::Value &reply) {
   if (route.pass == Pass::Nowhere) return;
-  QObject *owner = cvn::Global::getInstance().object<QObject>(QString::fromLatin1(route.controller_key));
-  const bool ok = owner && (route.pass == Pass::WithReply
-                                ? QMetaObject::invokeMethod(owner, route.handler, Q_ARG(amf::Value, reply))
-                                : QMetaObject::invokeMethod(owner, route.handler));
+  QObject *owner =
+      cvn::Global::getInstance().object<QObject>(QString::fromLatin1(route.controller_key));
+  const bool ok =
+      owner && (route.pass == Pass::WithReply
+                    ? QMetaObject::invokeMethod(owner, route.handler, Q_ARG(amf::Value, reply))
+                    : QMetaObject::invokeMethod(owner, route.handler));
   if (!ok) qCWarning(lcGateway) << "no handler" << route.handler << "on" << route.controller_key;
 }
 
@@ -82,7 +95,9 @@ void cvn_amfphp::onFault() {
 
 // --- the operations, in catalogue order ---
 
-void cvn_amfphp::get_eula() { send("get_eula", {}, {"eula", "handle_get_eula", Pass::WithReply}); }
+void cvn_amfphp::get_eula() {
+  send("get_eula", {}, {"eula", "handle_get_eula", Pass::WithReply});
+}
 
 void cvn_amfphp::get_security_questions() {
   send("get_security_questions", {}, {"register", "handle_security_questions", Pass::WithReply});
@@ -106,7 +121,8 @@ void cvn_amfphp::send_verification_email(const QVariant &user_id) {
 void cvn_amfphp::save_security_answers(const QVariant &user_id, const QVariant &q1,
                                        const QString &a1, const QVariant &q2, const QString &a2,
                                        const QVariant &q3, const QString &a3) {
-  send("save_security_answers", {val(user_id), val(q1), text(a1), val(q2), text(a2), val(q3), text(a3)},
+  send("save_security_answers",
+       {val(user_id), val(q1), text(a1), val(q2), text(a2), val(q3), text(a3)},
        {"register", "handle_security_saved", Pass::WithoutReply});
 }
 
@@ -167,7 +183,8 @@ void cvn_amfphp::get_clearance_letters(const QVariant &category_id) {
 }
 
 void cvn_amfphp::send_clearance_letter(const QString &user_email, const QVariant &product_id) {
-  send("send_clearance_letter", {text(user_email), val(product_id)}, {"clearance", "", Pass::Nowhere});
+  send("send_clearance_letter", {text(user_email), val(product_id)},
+       {"clearance", "", Pass::Nowhere});
 }
 
 void cvn_amfphp::email_form_link(const QVariant &user_id, const QString &user_email) {

@@ -15,8 +15,8 @@ RemotingConnection::RemotingConnection(QNetworkAccessManager &network, QUrl gate
                                        QObject *parent)
     : QObject(parent), network_(network), gateway_(std::move(gateway)) {}
 
-void RemotingConnection::call(const QString &target, std::vector<amf::Value> arguments,
-                              ResultFn on_result, ResultFn on_fault) {
+std::optional<QByteArray> RemotingConnection::request(const QString &target,
+                                                      std::vector<amf::Value> arguments) {
   amf::Packet packet;
   packet.version = 3;
   amf::Message message;
@@ -27,18 +27,40 @@ void RemotingConnection::call(const QString &target, std::vector<amf::Value> arg
   args.dense = std::move(arguments);
   message.body = amf::Value(std::move(args));
   packet.messages.push_back(std::move(message));
-  const std::vector<std::uint8_t> bytes = amf::encode_packet(packet);
+  const auto encoded = amf::encode_packet(packet);
+  if (!encoded.ok()) {
+    const QString why = QStringLiteral("the call cannot be encoded: %1 at byte %2")
+                            .arg(QString::fromLatin1(amf::error_text(encoded.error)))
+                            .arg(encoded.offset);
+    qCWarning(lcRemoting) << "call to" << target << "not sent:" << why;
+    QMetaObject::invokeMethod(
+        this, [this, why] { emit status(QStringLiteral("NetConnection.Call.Failed"), why); },
+        Qt::QueuedConnection);
+    return std::nullopt;
+  }
+  const std::vector<std::uint8_t> &bytes = *encoded.value;
+  return QByteArray(reinterpret_cast<const char *>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
+}
 
+bool RemotingConnection::call(const QString &target, std::vector<amf::Value> arguments,
+                              ResultFn on_result, ResultFn on_fault) {
+  const std::optional<QByteArray> packet = request(target, std::move(arguments));
+  if (!packet) return false;
+  post(*packet, std::move(on_result), std::move(on_fault));
+  return true;
+}
+
+void RemotingConnection::post(const QByteArray &packet, ResultFn on_result, ResultFn on_fault) {
   QNetworkRequest request(gateway_);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-amf"));
   request.setTransferTimeout(kTransferTimeoutMs);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::ManualRedirectPolicy);
-  QNetworkReply *reply = network_.post(
-      request, QByteArray(reinterpret_cast<const char *>(bytes.data()),
-                          static_cast<qsizetype>(bytes.size())));
+  QNetworkReply *reply = network_.post(request, packet);
   connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &errors) {
-    reply->setProperty("cvn_ssl_error", errors.isEmpty() ? QString() : errors.first().errorString());
+    reply->setProperty("cvn_ssl_error",
+                       errors.isEmpty() ? QString() : errors.first().errorString());
   });
   connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
     if (received > kMaxReplyBytes) reply->abort();

@@ -2,6 +2,7 @@
 #include "app/global.h"
 #include "net/amf/amf_codec.h"
 #include "net/client/cvn_amfphp.h"
+#include "net/client/remoting_connection.h"
 #include "net/protocol/catalogue.h"
 #include "net/protocol/signing.h"
 #include "tests/app/recording_network.h"
@@ -27,7 +28,10 @@ class Recorder : public QObject {
 public:
   QStringList heard;
   std::vector<amf::Value> replies;
-  Q_INVOKABLE void handle_login(const amf::Value &v) { heard << "handle_login"; replies.push_back(v); }
+  Q_INVOKABLE void handle_login(const amf::Value &v) {
+    heard << "handle_login";
+    replies.push_back(v);
+  }
   Q_INVOKABLE void handle_update_password(const amf::Value &v) {
     heard << "handle_update_password";
     replies.push_back(v);
@@ -39,17 +43,20 @@ public:
 QByteArray reply_packet(const std::string &target, amf::Value body) {
   amf::Packet p;
   p.messages.push_back({target, "", amf::BodyForm::Amf3Value, std::move(body)});
-  const auto bytes = amf::encode_packet(p);
+  const auto bytes = amf::encode_packet(p).value.value();
   return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 
 amf::Packet decode(const QByteArray &b) {
-  auto r = amf::decode_packet(reinterpret_cast<const std::uint8_t *>(b.constData()), std::size_t(b.size()));
+  auto r = amf::decode_packet(reinterpret_cast<const std::uint8_t *>(b.constData()),
+                              std::size_t(b.size()));
   EXPECT_TRUE(r.ok()) << amf::error_text(r.error);
   return r.ok() ? *r.value : amf::Packet{};
 }
 
-std::string text(const amf::Value &v) { return v.get<std::string>() ? *v.get<std::string>() : "<not text>"; }
+std::string text(const amf::Value &v) {
+  return v.get<std::string>() ? *v.get<std::string>() : "<not text>";
+}
 
 class GatewayTest : public ::testing::Test {
 protected:
@@ -62,7 +69,8 @@ protected:
   }
   // Lets queued replies arrive.
   void settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+      QCoreApplication::processEvents();
   }
   std::vector<amf::Value> arguments(std::size_t i) {
     const amf::Packet p = decode(network.sent.at(i).body);
@@ -79,7 +87,8 @@ TEST_F(GatewayTest, ACallCarriesItsArgumentsTheDeviceTheClientTypeAndTheHash) {
   ASSERT_EQ(network.sent.size(), 1u);
   const auto &sent = network.sent[0];
   EXPECT_EQ(sent.request.url().toString(), kGateway);
-  EXPECT_EQ(sent.request.header(QNetworkRequest::ContentTypeHeader).toString(), "application/x-amf");
+  EXPECT_EQ(sent.request.header(QNetworkRequest::ContentTypeHeader).toString(),
+            "application/x-amf");
   const amf::Packet packet = decode(sent.body);
   ASSERT_EQ(packet.messages.size(), 1u);
   EXPECT_EQ(packet.messages[0].target_uri, "corvane.login");
@@ -90,10 +99,10 @@ TEST_F(GatewayTest, ACallCarriesItsArgumentsTheDeviceTheClientTypeAndTheHash) {
   EXPECT_EQ(text(args[1]), "Secret!2345");
   EXPECT_EQ(text(args[2]), kDevice);
   EXPECT_EQ(text(args[3]), "cvn-android");
-  EXPECT_EQ(text(args[4]),
-            cvn::protocol::generate_hash(kConstant, std::string("username:driver@example.compassword:"
-                                                                "Secret!2345device_id:") +
-                                                        kDevice + "app_type:cvn-android"));
+  EXPECT_EQ(text(args[4]), cvn::protocol::generate_hash(
+                               kConstant, std::string("username:driver@example.compassword:"
+                                                      "Secret!2345device_id:") +
+                                              kDevice + "app_type:cvn-android"));
 }
 
 TEST_F(GatewayTest, TheClientTypeBelongsToTheOperation) {
@@ -161,9 +170,29 @@ TEST_F(GatewayTest, FaultsTransportErrorsAndUnreadableRepliesOnlyHideTheBusyIndi
   network.answer({{}, QNetworkReply::ConnectionRefusedError});
   network.answer({QByteArray("<html>not amf</html>")});
   network.answer({{}, QNetworkReply::SslHandshakeFailedError});
-  for (int i = 0; i < 4; ++i) gateway.login("a@b.c", "pw");
+  for (int i = 0; i < 4; ++i)
+    gateway.login("a@b.c", "pw");
   settle();
   EXPECT_EQ(recorder.heard, (QStringList{"hide", "hide", "hide", "hide"}));
+}
+
+TEST(RemotingConnectionTest, ACallThatCannotBeEncodedSendsNothingAndFailsLikeATransportError) {
+  RecordingNetwork network;
+  cvn::net::RemotingConnection connection(network, QUrl(kGateway));
+  QSignalSpy status(&connection, &cvn::net::RemotingConnection::status);
+  bool answered = false;
+  auto answer = [&answered](const amf::Value &) { answered = true; };
+  // Target URIs are 16-bit strings in the envelope.
+  EXPECT_FALSE(connection.call(QString(0x10000, 'x'), {}, answer, answer));
+  EXPECT_TRUE(network.sent.empty());
+  EXPECT_EQ(status.count(), 0) << "reported after the caller returns, as a failed transfer is";
+  QCoreApplication::processEvents();
+  ASSERT_EQ(status.count(), 1);
+  EXPECT_EQ(status.at(0).at(0).toString(), "NetConnection.Call.Failed");
+  EXPECT_FALSE(answered);
+
+  EXPECT_TRUE(connection.call(QString(0xFFFF, 'x'), {}, answer, answer));
+  EXPECT_EQ(network.sent.size(), 1u);
 }
 
 } // namespace
