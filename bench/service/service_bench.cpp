@@ -134,7 +134,7 @@ int main() {
                 body.size());
     return 0;
   } catch (const std::exception &e) {
-    std::fprintf(stderr, "service_bench: %s\n", e.what());
+    std::fprintf(stderr, "cvn_bench_service: %s\n", e.what());
     return 1;
   }
 }
