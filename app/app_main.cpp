@@ -16,6 +16,7 @@
 #include <QQuickView>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstdio>
 
 Q_LOGGING_CATEGORY(lcApp, "corvane.app")
@@ -24,30 +25,84 @@ namespace cvn {
 
 namespace {
 constexpr QSize kPhonePortrait(412, 915);
+// Exit status for a command line or settings file that cannot be used.
+constexpr int kBadCommandLine = 2;
 
-void print_error(const QString &message) { std::fprintf(stderr, "corvane: %s\n", qPrintable(message)); }
+void print_error(const QString &message) {
+  std::fprintf(stderr, "corvane: %s\n", qPrintable(message));
+}
+
+// The options QGuiApplication takes out of the command line itself (-platform offscreen,
+// -reverse, ...). They are not ours to refuse; without the GUI they do nothing. Their
+// values are left as positional arguments, which the app ignores.
+bool is_gui_option(const QString &name) {
+  static const QStringList kNames = {"platform",      "platformpluginpath",
+                                     "platformtheme", "plugin",
+                                     "qmljsdebugger", "qwindowgeometry",
+                                     "qwindowicon",   "qwindowtitle",
+                                     "reverse",       "session",
+                                     "display",       "geometry"};
+  return kNames.contains(name);
+}
+
+QStringList arguments_of(int argc, char **argv) {
+  QStringList args;
+  for (int i = 0; i < argc; ++i)
+    args << QString::fromLocal8Bit(argv[i]);
+  return args;
+}
 } // namespace
 
-int app_main(QGuiApplication &app) {
-  QGuiApplication::setApplicationName(QStringLiteral("corvane"));
-  QGuiApplication::setOrganizationName(QStringLiteral("corvane"));
+int app_main(int argc, char **argv) {
+  QCoreApplication::setApplicationName(QStringLiteral("corvane"));
+  QCoreApplication::setOrganizationName(QStringLiteral("corvane"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Corvane: prepare your DOT medical exam."));
-  parser.addHelpOption();
+  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption config({"c", "config"}, "Read settings from FILE (INI).", "FILE");
   const QCommandLineOption script("script", "Run the test driver script FILE and exit.", "FILE");
   const QCommandLineOption show_settings("print-settings", "Print the settings in force and exit.");
   parser.addOptions({config, script, show_settings});
-  parser.process(app);
+  // As Qt's own options are written: "-platform" is one option, not -p -l -a ...
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  // parse(), not process(): process() needs an application object and exits on its own.
+  if (!parser.parse(arguments_of(argc, argv))) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty() || !std::all_of(unknown.begin(), unknown.end(), is_gui_option)) {
+      print_error(parser.errorText() + QStringLiteral(" (see corvane --help)"));
+      return kBadCommandLine;
+    }
+  }
+  if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    QCoreApplication core(argc, argv); // names the program in the usage line
+    std::fputs(qPrintable(parser.helpText()), stdout);
+    return 0;
+  }
+  if (parser.isSet(version)) {
+    std::printf("corvane %s\n", CORVANE_VERSION);
+    return 0;
+  }
 
-  QStringList problems;
+  SettingsProblems problems;
   Settings settings = Settings::from_environment(parser.value(config), &problems);
-  for (const QString &p : problems) print_error(p);
+  if (!problems.file_error.isEmpty()) {
+    print_error(problems.file_error);
+    return kBadCommandLine;
+  }
+  for (const QString &p : problems.warnings)
+    print_error(p);
   if (parser.isSet(show_settings)) {
     std::printf("%s\n", qPrintable(settings.describe()));
     return 0;
   }
+
+  // A script runs headless unless told otherwise; the platform is chosen at construction.
+  if (parser.isSet(script) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   if (parser.isSet(script)) return run_driver_script(settings, parser.value(script));
 
   load_bundled_fonts();

@@ -1,8 +1,9 @@
 // Command line of the app executable.
 #pragma once
 
-class QGuiApplication;
-
 namespace cvn {
-int app_main(QGuiApplication &app);
-}
+// Reads the command line before any application object exists, so that --help,
+// --version, --print-settings and their errors need no display; only running the app
+// or a driver script creates the GUI application.
+int app_main(int argc, char **argv);
+} // namespace cvn

@@ -22,6 +22,12 @@ amf::Limits fuzz_limits(amf::TableScope scope) {
   std::abort();
 }
 
+// Whatever decodes must encode again.
+std::vector<std::uint8_t> bytes_of(amf::Result<std::vector<std::uint8_t>> r) {
+  if (!r.ok()) fail("a decoded tree does not encode");
+  return std::move(*r.value);
+}
+
 void check_packet(const std::uint8_t *data, std::size_t size, amf::TableScope scope) {
   const amf::Limits l = fuzz_limits(scope);
   const auto r = amf::decode_packet(data, size, l);
@@ -31,12 +37,12 @@ void check_packet(const std::uint8_t *data, std::size_t size, amf::TableScope sc
   }
   if (r.offset != size) fail("packet decoded short of its end");
   // Re-encoding may grow the bytes (references are expanded), never change the tree.
-  const auto once = amf::encode_packet(*r.value);
+  const auto once = bytes_of(amf::encode_packet(*r.value));
   amf::Limits roomy = l;
   roomy.budget_base = 64u << 20;
   const auto again = amf::decode_packet(once, roomy);
   if (!again.ok()) fail("re-encoded packet does not decode");
-  if (amf::encode_packet(*again.value) != once) fail("packet encoding is not stable");
+  if (bytes_of(amf::encode_packet(*again.value)) != once) fail("packet encoding is not stable");
 }
 
 void check_amf3(const std::uint8_t *data, std::size_t size) {
@@ -47,12 +53,13 @@ void check_amf3(const std::uint8_t *data, std::size_t size) {
     return;
   }
   for (bool refs : {true, false}) {
-    const auto once = amf::encode_amf3(*r.value, refs);
+    const auto once = bytes_of(amf::encode_amf3(*r.value, refs));
     amf::Limits roomy = l;
     roomy.budget_base = 64u << 20;
     const auto again = amf::decode_amf3(once, roomy);
     if (!again.ok()) fail("re-encoded value does not decode");
-    if (amf::encode_amf3(*again.value, refs) != once) fail("value encoding is not stable");
+    if (bytes_of(amf::encode_amf3(*again.value, refs)) != once)
+      fail("value encoding is not stable");
   }
 }
 

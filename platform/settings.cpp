@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
@@ -46,21 +47,34 @@ Settings Settings::defaults() {
   return s;
 }
 
+namespace {
+// Why `file` cannot be used as a settings file, or an empty text when it can.
+QString unusable(const QString &file) {
+  const QFileInfo info(file);
+  if (!info.exists()) return QStringLiteral("settings file not found: %1").arg(file);
+  if (!info.isFile()) return QStringLiteral("settings file is not a file: %1").arg(file);
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly))
+    return QStringLiteral("settings file unreadable: %1: %2").arg(file, f.errorString());
+  return {};
+}
+} // namespace
+
 Settings Settings::load(const QString &file, const std::function<QString(const char *)> &env,
-                        QStringList *errors) {
+                        SettingsProblems *problems) {
+  SettingsProblems found;
   Settings s = defaults();
-  if (!file.isEmpty()) {
-    if (!QFile::exists(file)) {
-      if (errors) *errors << QStringLiteral("settings file not found: %1").arg(file);
+  if (!file.isEmpty()) found.file_error = unusable(file);
+  if (!file.isEmpty() && found.file_error.isEmpty()) {
+    QSettings ini(file, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
+      found.file_error = QStringLiteral("settings file unreadable: %1: not an INI file").arg(file);
     } else {
-      QSettings ini(file, QSettings::IniFormat);
-      if (ini.status() != QSettings::NoError && errors)
-        *errors << QStringLiteral("settings file unreadable: %1").arg(file);
       for (const QString &key : ini.allKeys()) {
         const auto *field = std::find_if(std::begin(kFields), std::end(kFields),
                                          [&](const Field &f) { return key == f.file_key; });
         if (field == std::end(kFields)) {
-          if (errors) *errors << QStringLiteral("unknown setting: %1").arg(key);
+          found.warnings << QStringLiteral("unknown setting: %1").arg(key);
           continue;
         }
         s.*(field->member) = ini.value(key).toString();
@@ -71,18 +85,19 @@ Settings Settings::load(const QString &file, const std::function<QString(const c
     const QString value = env(f.env);
     if (!value.isNull()) s.*(f.member) = value;
   }
-  if (s.signing_constant.size() != 13 && errors)
-    *errors << QStringLiteral("the signing constant should be 13 characters long");
+  if (s.signing_constant.size() != 13)
+    found.warnings << QStringLiteral("the signing constant should be 13 characters long");
+  if (problems) *problems = std::move(found);
   return s;
 }
 
-Settings Settings::from_environment(const QString &file, QStringList *errors) {
+Settings Settings::from_environment(const QString &file, SettingsProblems *problems) {
   return load(
       file,
       [](const char *name) {
         return qEnvironmentVariableIsSet(name) ? qEnvironmentVariable(name) : QString();
       },
-      errors);
+      problems);
 }
 
 QString Settings::describe() const {

@@ -7,6 +7,15 @@
 
 namespace cvn {
 
+// What loading the settings found wrong.
+struct SettingsProblems {
+  // The settings file given cannot be used (missing, not a file, unreadable, not INI):
+  // nothing should run on such settings. Empty when there is no file or it was read.
+  QString file_error;
+  // Worth telling, not stopping for: unknown keys, a signing constant of the wrong length.
+  QStringList warnings;
+};
+
 struct Settings {
   QString gateway_url;      // HTTPS address of the AMF gateway
   QString website_host;     // pages, image scripts and the dashboard banner
@@ -21,10 +30,11 @@ struct Settings {
   static Settings defaults();
 
   // Defaults, then the settings file (when given), then the CORVANE_* environment
-  // variables. Problems (an unreadable file, an unknown key) go to `errors`.
+  // variables. What was wrong goes to `problems`; with a file_error the file's values
+  // are not used.
   static Settings load(const QString &file, const std::function<QString(const char *)> &env,
-                       QStringList *errors);
-  static Settings from_environment(const QString &file, QStringList *errors);
+                       SettingsProblems *problems);
+  static Settings from_environment(const QString &file, SettingsProblems *problems);
 
   // Human-readable listing with the signing constant masked.
   QString describe() const;

@@ -31,11 +31,49 @@ Fault make_fault(std::string_view code, std::string text, std::string detail = {
   return Fault{std::string(code), std::move(text), std::move(detail)};
 }
 
+// A reply of one fault to "/1". Its texts are the service's own, so it always encodes.
 GatewayReply whole_packet_fault(const Fault &f) {
   amf::Packet out;
   out.version = 3;
   out.messages.push_back(fault_message(std::string(kUnknownResponseUri), f));
-  return GatewayReply{amf::encode_packet(out), {CallRecord{"-", f.code, {}}}};
+  auto encoded = amf::encode_packet(out);
+  return GatewayReply{std::move(encoded.value).value_or(std::vector<std::uint8_t>{}),
+                      {CallRecord{"-", f.code, {}}}};
+}
+
+Fault unencodable_reply_fault() {
+  return make_fault(fault_code::kServerError, "the service could not complete the request");
+}
+
+// Whether m encodes on its own; m is lent to a packet of one, not copied.
+bool encodes(amf::Message &m, amf::Error &error) {
+  amf::Packet one;
+  one.version = 3;
+  one.messages.push_back(std::move(m));
+  const auto r = amf::encode_packet(one);
+  m = std::move(one.messages.front());
+  error = r.error;
+  return r.ok();
+}
+
+// The reply packet's bytes; out holds one message per request. A message that AMF
+// cannot carry (a text or list too long, or a response URI so long that the
+// "/onResult" suffix takes it past the limit) becomes a server_error fault; when even
+// that fault cannot be written the whole reply is one server_error fault to "/1".
+std::vector<std::uint8_t> encode_reply(amf::Packet &out, const std::vector<amf::Message> &requests,
+                                       std::vector<CallRecord> &calls) {
+  auto encoded = amf::encode_packet(out);
+  if (encoded.ok()) return std::move(*encoded.value);
+  for (std::size_t i = 0; i < out.messages.size(); ++i) {
+    amf::Error error;
+    if (encodes(out.messages[i], error)) continue;
+    calls[i].outcome = fault_code::kServerError;
+    calls[i].note = std::string("the reply cannot be encoded: ") + amf::error_text(error);
+    out.messages[i] = fault_message(requests[i].response_uri, unencodable_reply_fault());
+  }
+  encoded = amf::encode_packet(out);
+  if (encoded.ok()) return std::move(*encoded.value);
+  return whole_packet_fault(unencodable_reply_fault()).bytes;
 }
 
 } // namespace
@@ -81,7 +119,7 @@ GatewayReply Gateway::handle(const std::uint8_t *data, std::size_t size) const {
           make_fault(fault_code::kServerError, "the service could not complete the request")));
     }
   }
-  reply.bytes = amf::encode_packet(out);
+  reply.bytes = encode_reply(out, decoded.value->messages, reply.calls);
   return reply;
 }
 

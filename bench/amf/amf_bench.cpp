@@ -17,7 +17,7 @@ void BM_EncodeRecord(benchmark::State &state) {
   std::vector<std::uint8_t> out;
   for (auto _ : state) {
     out.clear();
-    amf::encode_amf3_into(out, record(), refs);
+    benchmark::DoNotOptimize(amf::encode_amf3_into(out, record(), refs).ok());
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations());
@@ -30,7 +30,7 @@ BENCHMARK(BM_EncodeRecord)->Arg(1)->Arg(0);
 void BM_EncodeRecordNewBuffer(benchmark::State &state) {
   std::size_t n = 0;
   for (auto _ : state) {
-    auto out = amf::encode_amf3(record());
+    auto out = amf::encode_amf3(record()).value.value();
     n = out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -42,7 +42,7 @@ BENCHMARK(BM_EncodeRecordNewBuffer);
 // Decode includes building and freeing the value tree.
 void BM_DecodeRecord(benchmark::State &state) {
   const bool refs = state.range(0) != 0;
-  const auto bytes = amf::encode_amf3(record(), refs);
+  const auto bytes = amf::encode_amf3(record(), refs).value.value();
   for (auto _ : state) {
     auto r = amf::decode_amf3(bytes);
     benchmark::DoNotOptimize(r.value->v.index());
@@ -68,13 +68,13 @@ BENCHMARK(BM_CopyRecordTree);
 void BM_ReplyPacket(benchmark::State &state) {
   const auto p = cvn::amf_samples::user_reply();
   const bool decode = state.range(0) != 0;
-  const auto bytes = amf::encode_packet(p);
+  const auto bytes = amf::encode_packet(p).value.value();
   for (auto _ : state) {
     if (decode) {
       auto r = amf::decode_packet(bytes);
       benchmark::DoNotOptimize(r.value->messages.size());
     } else {
-      auto b = amf::encode_packet(p);
+      auto b = amf::encode_packet(p).value.value();
       benchmark::DoNotOptimize(b.data());
     }
   }

@@ -32,7 +32,7 @@ std::string signed_request(const std::string &constant) {
   amf::Message m{"corvane.get_security_questions", "/1", amf::BodyForm::ArgumentArray, args};
   amf::Packet p;
   p.messages.push_back(m);
-  auto bytes = amf::encode_packet(p);
+  auto bytes = amf::encode_packet(p).value.value();
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -134,7 +134,7 @@ int main() {
                 body.size());
     return 0;
   } catch (const std::exception &e) {
-    std::fprintf(stderr, "service_bench: %s\n", e.what());
+    std::fprintf(stderr, "cvn_bench_service: %s\n", e.what());
     return 1;
   }
 }

@@ -10,7 +10,10 @@ namespace {
 
 constexpr std::int32_t kIntMin = -(1 << 28);
 constexpr std::int32_t kIntMax = (1 << 28) - 1;
-constexpr std::size_t kMaxLength = (std::size_t(1) << 28) - 1; // largest U29 length
+// Reference indexes the format can carry: a string index takes a U29 with one flag
+// bit, a trait index one with two. Past them values are written inline.
+constexpr std::uint32_t kMaxStringIndex = (std::uint32_t(1) << 28) - 1;
+constexpr std::size_t kMaxTraits = std::size_t(1) << 27;
 
 std::uint64_t load64(const char *p) {
   std::uint64_t v;
@@ -187,6 +190,8 @@ public:
     return p_;
   }
   void commit(std::uint8_t *p) { p_ = p; }
+  // Offset of a write position in the vector.
+  std::size_t offset(const std::uint8_t *p) const { return std::size_t(p - v_.data()); }
 
 private:
   void map() {
@@ -212,7 +217,8 @@ private:
 // no shared nodes to point back to.
 class Writer {
 public:
-  Writer(std::vector<std::uint8_t> &out, bool refs) : out_(out), refs_(refs) {
+  Writer(std::vector<std::uint8_t> &out, bool refs, const detail::WireLimits &limits)
+      : out_(out), refs_(refs), max_length_(limits.u29_length), max_sealed_(limits.sealed_members) {
     if (refs_) {
       static thread_local WriterTables per_thread;
       tables_ = per_thread.busy ? &own_ : &per_thread;
@@ -273,8 +279,10 @@ public:
       return;
     case 9: {
       const auto &b = std::get_if<ByteArray>(&v.v)->bytes;
-      const std::size_t n = std::min(b.size(), kMaxLength);
+      const std::size_t n = b.size();
       *p++ = 0x0C;
+      if (n > max_length_) [[unlikely]]
+        too_large(p);
       p = put_u29(p, std::uint32_t(n << 1 | 1));
       out_.commit(p);
       p = out_.ensure(n);
@@ -286,20 +294,23 @@ public:
   }
 
 private:
+  // A length or count the format cannot carry, to be written at p.
+  [[noreturn, gnu::noinline]] void too_large(const std::uint8_t *p) const {
+    throw detail::EncodeFailure{Error::LengthTooLarge, out_.offset(p)};
+  }
+
   // A string in a value, key, class name or member name (the hottest path: inlined).
   [[gnu::always_inline]] void text(const std::string &s) {
     const std::size_t n = s.size();
-    if (n > kMaxLength) [[unlikely]] {
-      long_text(s);
-      return;
-    }
+    if (n > max_length_) [[unlikely]]
+      too_large(out_.ensure(4));
     std::uint8_t *p = out_.ensure(n + 4 + 16);
     if (n == 0) {
       *p = 0x01;
       out_.commit(p + 1);
       return;
     }
-    if (refs_) {
+    if (refs_ && next_string_ <= kMaxStringIndex) {
       const std::int64_t i = tables_->strings.find_or_add(s, next_string_);
       if (i >= 0) {
         out_.commit(put_u29(p, std::uint32_t(i) << 1));
@@ -317,16 +328,6 @@ private:
     out_.commit(p + n);
   }
 
-  // Longer than AMF3 can say: cut to the largest length (never in practice).
-  [[gnu::noinline]] void long_text(const std::string &s) {
-    std::uint8_t *p = out_.ensure(4);
-    if (refs_) ++next_string_; // written inline, so it takes a table slot
-    out_.commit(put_u29(p, std::uint32_t(kMaxLength) << 1 | 1));
-    p = out_.ensure(kMaxLength);
-    std::memcpy(p, s.data(), kMaxLength);
-    out_.commit(p + kMaxLength);
-  }
-
   void u29(std::uint32_t n) { out_.commit(put_u29(out_.ensure(4), n)); }
   void byte(std::uint8_t b) {
     std::uint8_t *p = out_.ensure(1);
@@ -335,8 +336,9 @@ private:
   }
 
   [[gnu::noinline]] void array(const Array &a) {
-    const std::size_t n = std::min(a.dense.size(), kMaxLength);
+    const std::size_t n = a.dense.size();
     byte(0x09);
+    if (n > max_length_) too_large(out_.ensure(4));
     u29(std::uint32_t(n) << 1 | 1);
     for (const auto &m : a.associative) {
       if (m.first.empty()) continue; // the empty key ends the list on the wire
@@ -368,7 +370,8 @@ private:
     byte(0x0A);
     // Dynamic members can only be written under a dynamic trait.
     const bool dynamic = o.dynamic || !o.dynamic_members.empty();
-    const std::size_t count = std::min(o.sealed.size(), std::size_t(1) << 24);
+    const std::size_t count = o.sealed.size();
+    if (count > max_sealed_) too_large(out_.ensure(4));
     const std::int64_t t = refs_ ? find_trait(o, dynamic) : -1;
     if (t >= 0) {
       u29(std::uint32_t(t) << 2 | 0x01);
@@ -377,7 +380,7 @@ private:
       text(o.class_name);
       for (std::size_t i = 0; i < count; ++i)
         text(o.sealed[i].first);
-      if (refs_) tables_->traits.emplace_back(&o, dynamic);
+      if (refs_ && tables_->traits.size() < kMaxTraits) tables_->traits.emplace_back(&o, dynamic);
     }
     for (std::size_t i = 0; i < count; ++i)
       value(o.sealed[i].second);
@@ -392,6 +395,8 @@ private:
 
   Out out_;
   bool refs_;
+  std::size_t max_length_;
+  std::size_t max_sealed_;
   WriterTables *tables_ = nullptr;
   WriterTables own_; // only if the thread's tables are in use already
   std::uint32_t next_string_ = 0;
@@ -399,14 +404,41 @@ private:
 
 } // namespace
 
-void encode_amf3_into(std::vector<std::uint8_t> &out, const Value &v, bool use_references) {
-  Writer(out, use_references).value(v);
+void detail::write_amf3(std::vector<std::uint8_t> &out, const Value &v, bool use_references,
+                        const WireLimits &limits) {
+  Writer(out, use_references, limits).value(v);
 }
 
-std::vector<std::uint8_t> encode_amf3(const Value &v, bool use_references) {
+Result<std::size_t> detail::encode_amf3_into(std::vector<std::uint8_t> &out, const Value &v,
+                                             bool use_references, const WireLimits &limits) {
+  Result<std::size_t> r;
+  const std::size_t start = out.size();
+  try {
+    write_amf3(out, v, use_references, limits);
+  } catch (const EncodeFailure &f) {
+    out.resize(start);
+    r.error = f.error;
+    r.offset = f.at - start;
+    return r;
+  }
+  r.value = out.size() - start;
+  r.offset = out.size() - start;
+  return r;
+}
+
+Result<std::size_t> encode_amf3_into(std::vector<std::uint8_t> &out, const Value &v,
+                                     bool use_references) {
+  return detail::encode_amf3_into(out, v, use_references, detail::kWireLimits);
+}
+
+Result<std::vector<std::uint8_t>> encode_amf3(const Value &v, bool use_references) {
+  Result<std::vector<std::uint8_t>> r;
   std::vector<std::uint8_t> out;
-  encode_amf3_into(out, v, use_references);
-  return out;
+  const auto n = encode_amf3_into(out, v, use_references);
+  r.error = n.error;
+  r.offset = n.offset;
+  if (n.ok()) r.value = std::move(out);
+  return r;
 }
 
 } // namespace amf

@@ -12,13 +12,14 @@
 
 namespace amf {
 
-// One error value per failure; decoding never throws.
+// One error value per failure; decoding and encoding never throw it, they return it.
 enum class Error {
   None = 0,
   Truncated,      // fewer bytes left than the next read needs
   DepthExceeded,  // nesting deeper than Limits::max_depth
   LengthTooLarge, // a length or count above its cap, a count above the bytes left,
-                  // or the decoded tree above the decode budget (Limits::budget_*)
+                  // or the decoded tree above the decode budget (Limits::budget_*);
+                  // encoding: a length or count the wire format cannot carry
   BadReference,   // a reference index outside its table, or to an unfinished value
   InvalidUtf8,    // a string that is not well-formed UTF-8
   UnknownMarker,  // a marker byte outside AMF0/AMF3
@@ -53,16 +54,25 @@ struct Limits {
 template <class T> struct Result {
   std::optional<T> value;
   Error error = Error::None;
-  std::size_t offset = 0; // byte offset where decoding stopped (error position on failure)
+  // Decoding: the input offset where decoding stopped (the error position on failure).
+  // Encoding: the size of the output, or on failure the output offset where the length
+  // or count that cannot be written would have gone.
+  std::size_t offset = 0;
   bool ok() const { return error == Error::None; }
 };
 
 // --- AMF3 values on their own (no marker-0x11 prefix) ---
 
 // Encodes with reference tables local to this call. When `use_references` is false
-// no string, object or trait reference is written (every value inline).
-std::vector<std::uint8_t> encode_amf3(const Value &v, bool use_references = true);
-void encode_amf3_into(std::vector<std::uint8_t> &out, const Value &v, bool use_references = true);
+// no string, object or trait reference is written (every value inline). A string, byte
+// array or dense part longer than 2^28-1, or more than 2^25-1 sealed members, is
+// LengthTooLarge; nothing is ever cut.
+[[nodiscard]] Result<std::vector<std::uint8_t>> encode_amf3(const Value &v,
+                                                            bool use_references = true);
+// Appends to out; the value is the number of bytes appended. On failure out is left as
+// it was and `offset` counts from its old end.
+[[nodiscard]] Result<std::size_t> encode_amf3_into(std::vector<std::uint8_t> &out, const Value &v,
+                                                   bool use_references = true);
 // Decodes exactly one value: bytes after it are TrailingBytes.
 Result<Value> decode_amf3(const std::uint8_t *data, std::size_t size, const Limits &limits = {});
 inline Result<Value> decode_amf3(const std::vector<std::uint8_t> &b, const Limits &l = {}) {
@@ -102,8 +112,11 @@ struct Packet {
 // `write_body_lengths` false writes the
 // unknown length (0xFFFFFFFF). Requests never emit AMF3 references (see README).
 // Header values and ArgumentArray bodies are written without any AMF3 reference;
-// an Amf3Value body uses string and trait references within itself.
-std::vector<std::uint8_t> encode_packet(const Packet &p, bool write_body_lengths = true);
+// an Amf3Value body uses string and trait references within itself. Besides the AMF3
+// limits, a header name or URI over 65535 bytes, more than 65535 headers or messages,
+// or a body of 0xFFFFFFFF bytes or more when lengths are written is LengthTooLarge.
+[[nodiscard]] Result<std::vector<std::uint8_t>> encode_packet(const Packet &p,
+                                                              bool write_body_lengths = true);
 Result<Packet> decode_packet(const std::uint8_t *data, std::size_t size, const Limits &limits = {});
 
 inline Result<Packet> decode_packet(const std::vector<std::uint8_t> &b, const Limits &l = {}) {

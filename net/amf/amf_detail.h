@@ -11,6 +11,37 @@
 
 namespace amf::detail {
 
+// The largest lengths and counts the encoder writes. The defaults are what the wire
+// format can carry; tests pass smaller ones to reach every check without building
+// values of hundreds of megabytes.
+struct WireLimits {
+  std::size_t u29_length = (std::size_t(1) << 28) - 1;     // AMF3 string, byte array, dense count
+  std::size_t sealed_members = (std::size_t(1) << 25) - 1; // AMF3 trait: U29 with 4 flag bits
+  std::size_t envelope_string = 0xFFFF;    // header names, target and response URIs (u16)
+  std::size_t envelope_count = 0xFFFF;     // headers, messages (u16)
+  std::size_t argument_count = 0xFFFFFFFF; // AMF0 strict array (u32)
+  std::size_t body_length = 0xFFFFFFFE;    // u32; 0xFFFFFFFF means "unknown"
+};
+inline constexpr WireLimits kWireLimits{};
+
+// Thrown inside the encoder when a length or count is above its WireLimits entry, and
+// turned into the Result at the API boundary. `at` is the output offset where the
+// length or count would have been written.
+struct EncodeFailure {
+  Error error = Error::LengthTooLarge;
+  std::size_t at = 0;
+};
+
+// Appends one AMF3 value to out; throws EncodeFailure (out then holds part of it).
+void write_amf3(std::vector<std::uint8_t> &out, const Value &v, bool use_references,
+                const WireLimits &limits);
+
+// encode_amf3_into and encode_packet against the given limits.
+Result<std::size_t> encode_amf3_into(std::vector<std::uint8_t> &out, const Value &v,
+                                     bool use_references, const WireLimits &limits);
+Result<std::vector<std::uint8_t>> encode_packet(const Packet &p, bool write_body_lengths,
+                                                const WireLimits &limits);
+
 // Offset of the first byte that breaks well-formed UTF-8, or n when there is none.
 std::size_t utf8_error(const std::uint8_t *p, std::size_t n);
 

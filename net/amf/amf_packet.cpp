@@ -166,65 +166,103 @@ void put32_at(std::vector<std::uint8_t> &out, std::size_t at, std::uint32_t v) {
   out[at + 3] = std::uint8_t(v);
 }
 
-void text16(std::vector<std::uint8_t> &out, const std::string &s) {
-  const std::size_t n = std::min<std::size_t>(s.size(), 0xFFFF);
-  put16(out, n);
-  out.insert(out.end(), s.begin(), s.begin() + std::ptrdiff_t(n));
+// Refuses a length or count above `max`, which would be written at the end of out.
+void check(const std::vector<std::uint8_t> &out, std::size_t n, std::size_t max) {
+  if (n > max) throw detail::EncodeFailure{Error::LengthTooLarge, out.size()};
 }
 
-// Writes u32 length (or unknown) then what `write` appends, patching the length after.
-template <class F> void with_length(std::vector<std::uint8_t> &out, bool lengths, F write) {
-  const std::size_t at = out.size();
-  out.insert(out.end(), 4, 0xFF);
-  write();
-  const std::size_t len = out.size() - at - 4;
-  if (lengths && len < kUnknownLength) put32_at(out, at, std::uint32_t(len));
-}
+// Writes the envelope around AMF3 bodies; throws detail::EncodeFailure.
+class EnvelopeWriter {
+public:
+  EnvelopeWriter(std::vector<std::uint8_t> &out, bool lengths, const detail::WireLimits &limits)
+      : out_(out), lengths_(lengths), limits_(limits) {}
 
-} // namespace
-
-std::vector<std::uint8_t> encode_packet(const Packet &p, bool write_body_lengths) {
-  std::vector<std::uint8_t> out;
-  out.reserve(256);
-  put16(out, p.version);
-  const std::size_t nh = std::min<std::size_t>(p.headers.size(), 0xFFFF);
-  put16(out, nh);
-  for (std::size_t i = 0; i < nh; ++i) {
-    const Header &h = p.headers[i];
-    text16(out, h.name);
-    out.push_back(h.must_understand ? 1 : 0);
-    with_length(out, write_body_lengths, [&] {
-      out.push_back(0x11);
-      encode_amf3_into(out, h.value, false);
-    });
+  void packet(const Packet &p) {
+    put16(out_, p.version);
+    check(out_, p.headers.size(), limits_.envelope_count);
+    put16(out_, p.headers.size());
+    for (const Header &h : p.headers) {
+      text16(h.name);
+      out_.push_back(h.must_understand ? 1 : 0);
+      with_length([&] {
+        out_.push_back(0x11);
+        detail::write_amf3(out_, h.value, false, limits_);
+      });
+    }
+    check(out_, p.messages.size(), limits_.envelope_count);
+    put16(out_, p.messages.size());
+    for (const Message &m : p.messages)
+      message(m);
   }
-  const std::size_t nm = std::min<std::size_t>(p.messages.size(), 0xFFFF);
-  put16(out, nm);
-  for (std::size_t i = 0; i < nm; ++i) {
-    const Message &m = p.messages[i];
-    text16(out, m.target_uri);
-    text16(out, m.response_uri.empty() ? std::string("null") : m.response_uri);
-    with_length(out, write_body_lengths, [&] {
+
+private:
+  void message(const Message &m) {
+    text16(m.target_uri);
+    text16(m.response_uri.empty() ? std::string("null") : m.response_uri);
+    with_length([&] {
       if (m.form == BodyForm::Amf3Value) {
-        out.push_back(0x11);
-        encode_amf3_into(out, m.body, true);
+        out_.push_back(0x11);
+        detail::write_amf3(out_, m.body, true, limits_);
         return;
       }
       // Arguments: an Array's dense part, nothing for undefined, else the one value.
       const Array *a = m.body.get<Array>();
       const Value *args = a ? a->dense.data() : &m.body;
-      std::size_t n = a ? a->dense.size() : (m.body.is<Undefined>() ? 0 : 1);
-      n = std::min<std::size_t>(n, 0xFFFFFFFE);
-      out.push_back(0x0A);
-      out.insert(out.end(), 4, 0);
-      put32_at(out, out.size() - 4, std::uint32_t(n));
+      const std::size_t n = a ? a->dense.size() : (m.body.is<Undefined>() ? 0 : 1);
+      out_.push_back(0x0A);
+      check(out_, n, limits_.argument_count);
+      out_.insert(out_.end(), 4, 0);
+      put32_at(out_, out_.size() - 4, std::uint32_t(n));
       for (std::size_t k = 0; k < n; ++k) {
-        out.push_back(0x11);
-        encode_amf3_into(out, args[k], false);
+        out_.push_back(0x11);
+        detail::write_amf3(out_, args[k], false, limits_);
       }
     });
   }
-  return out;
+
+  void text16(const std::string &s) {
+    check(out_, s.size(), limits_.envelope_string);
+    put16(out_, s.size());
+    out_.insert(out_.end(), s.begin(), s.end());
+  }
+
+  // Writes u32 length (or unknown) then what `write` appends, patching the length after.
+  template <class F> void with_length(F write) {
+    const std::size_t at = out_.size();
+    out_.insert(out_.end(), 4, 0xFF);
+    write();
+    if (!lengths_) return;
+    const std::size_t len = out_.size() - at - 4;
+    if (len > limits_.body_length) throw detail::EncodeFailure{Error::LengthTooLarge, at};
+    put32_at(out_, at, std::uint32_t(len));
+  }
+
+  std::vector<std::uint8_t> &out_;
+  bool lengths_;
+  const detail::WireLimits &limits_;
+};
+
+} // namespace
+
+Result<std::vector<std::uint8_t>> detail::encode_packet(const Packet &p, bool write_body_lengths,
+                                                        const WireLimits &limits) {
+  Result<std::vector<std::uint8_t>> r;
+  std::vector<std::uint8_t> out;
+  out.reserve(256);
+  try {
+    EnvelopeWriter(out, write_body_lengths, limits).packet(p);
+  } catch (const EncodeFailure &f) {
+    r.error = f.error;
+    r.offset = f.at;
+    return r;
+  }
+  r.offset = out.size();
+  r.value = std::move(out);
+  return r;
+}
+
+Result<std::vector<std::uint8_t>> encode_packet(const Packet &p, bool write_body_lengths) {
+  return detail::encode_packet(p, write_body_lengths, detail::kWireLimits);
 }
 
 Result<Packet> decode_packet(const std::uint8_t *data, std::size_t size, const Limits &limits) {

@@ -91,12 +91,15 @@ void cvn_amfphp::send(const char *operation, std::vector<amf::Value> own, Route 
   args.push_back(text(device_id));
   args.push_back(text(app_type));
   args.push_back(text(hash));
-  emit call_sent(SentCall{QString::fromLatin1(operation), args, device_id, app_type, hash});
+  SentCall sent{QString::fromLatin1(operation), args, device_id, app_type, hash};
 
+  // A call that cannot be encoded sends nothing and ends as failed; only what goes out is
+  // reported to observers, just before it goes.
   transport_.call(QStringLiteral("corvane.%1").arg(QString::fromLatin1(operation)), std::move(args),
                   {.result = [this, route](const amf::Value &reply) { deliver(route, reply); },
                    .fault = [this](const amf::Value &) { onFault(); },
-                   .failure = [this] { onFault(); }});
+                   .failure = [this] { onFault(); },
+                   .sending = [this, sent = std::move(sent)] { emit call_sent(sent); }});
 }
 
 void cvn_amfphp::deliver(Route route, const amf::Value &reply) {

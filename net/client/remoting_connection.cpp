@@ -15,8 +15,9 @@ RemotingConnection::RemotingConnection(QNetworkAccessManager &network, QUrl gate
                                        QObject *parent)
     : QObject(parent), network_(network), gateway_(std::move(gateway)) {}
 
-void RemotingConnection::call(const QString &target, std::vector<amf::Value> arguments,
-                              CallHandlers handlers) {
+std::optional<QByteArray> RemotingConnection::encode(const QString &target,
+                                                     std::vector<amf::Value> arguments,
+                                                     QString *why) {
   amf::Packet packet;
   packet.version = 3;
   amf::Message message;
@@ -27,16 +28,44 @@ void RemotingConnection::call(const QString &target, std::vector<amf::Value> arg
   args.dense = std::move(arguments);
   message.body = amf::Value(std::move(args));
   packet.messages.push_back(std::move(message));
-  const std::vector<std::uint8_t> bytes = amf::encode_packet(packet);
+  const auto encoded = amf::encode_packet(packet);
+  if (!encoded.ok()) {
+    *why = QStringLiteral("the call cannot be encoded: %1 at byte %2")
+               .arg(QString::fromLatin1(amf::error_text(encoded.error)))
+               .arg(encoded.offset);
+    return std::nullopt;
+  }
+  const std::vector<std::uint8_t> &bytes = *encoded.value;
+  return QByteArray(reinterpret_cast<const char *>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
+}
 
+void RemotingConnection::call(const QString &target, std::vector<amf::Value> arguments,
+                              CallHandlers handlers) {
+  QString why;
+  const std::optional<QByteArray> packet = encode(target, std::move(arguments), &why);
+  if (!packet) {
+    qCWarning(lcRemoting) << "call to" << target << "not sent:" << why;
+    QMetaObject::invokeMethod(
+        this,
+        [this, why, failure = std::move(handlers.failure)] {
+          emit status(QStringLiteral("NetConnection.Call.Failed"), why);
+          if (failure) failure();
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  if (handlers.sending) handlers.sending();
+  post(*packet, std::move(handlers));
+}
+
+void RemotingConnection::post(const QByteArray &packet, CallHandlers handlers) {
   QNetworkRequest request(gateway_);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-amf"));
   request.setTransferTimeout(kTransferTimeoutMs);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::ManualRedirectPolicy);
-  QNetworkReply *reply = network_.post(
-      request, QByteArray(reinterpret_cast<const char *>(bytes.data()),
-                          static_cast<qsizetype>(bytes.size())));
+  QNetworkReply *reply = network_.post(request, packet);
   connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &errors) {
     reply->setProperty("cvn_ssl_error", errors.isEmpty() ? QString() : errors.first().errorString());
   });

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -15,13 +16,15 @@ namespace cvn::net {
 
 // Sends calls asynchronously on the UI thread; several may be in flight. A reply goes to
 // the call's result or fault function; a call that gets no readable reply ends in its
-// failure function, and is also reported as a status event (transport) or a security
-// error (certificate).
+// failure function, and is also reported as a status event (transport, or arguments the
+// format cannot carry) or a security error (certificate).
 class RemotingConnection : public QObject, public RemotingTransport {
   Q_OBJECT
 public:
   RemotingConnection(QNetworkAccessManager &network, QUrl gateway, QObject *parent = nullptr);
 
+  // A call whose packet cannot be encoded (a text or list longer than AMF can carry) sends
+  // nothing and fails after the caller returns, as a failed transfer would.
   void call(const QString &target, std::vector<amf::Value> arguments,
             CallHandlers handlers) override;
 
@@ -33,6 +36,10 @@ signals:
   void security_error(const QString &description);
 
 private:
+  // The request packet of a call; none when it cannot be encoded, with the reason.
+  std::optional<QByteArray> encode(const QString &target, std::vector<amf::Value> arguments,
+                                   QString *why);
+  void post(const QByteArray &packet, CallHandlers handlers);
   void finished(QNetworkReply *reply, const CallHandlers &handlers);
 
   QNetworkAccessManager &network_;

@@ -9,11 +9,14 @@
 
 namespace cvn::net {
 
-// How one call ends: exactly one of the three runs, later, on the UI thread.
+// How one call ends: exactly one of the first three runs, later, on the UI thread.
 struct CallHandlers {
   std::function<void(const amf::Value &)> result; // the service's result
   std::function<void(const amf::Value &)> fault;  // the service's fault
   std::function<void()> failure;                  // no reply: transport, certificate, encoding
+  // Runs at once, just before the call goes out; not at all for a call that cannot be
+  // encoded, which sends nothing.
+  std::function<void()> sending = {};
 };
 
 class RemotingTransport {

@@ -38,9 +38,11 @@ std::string json_string(std::string_view utf8);
 std::string json_number_array(const std::vector<double> &numbers);
 std::string json_string_array(const std::vector<std::string> &texts);
 
-// The text form of a number in a canonical text: integers without a fraction,
-// other values in the shortest form that reads back to the same double. NaN and the
-// infinities give "NaN", "Infinity" and "-Infinity"; -0 gives "0".
+// The text form of a number in a canonical text: the shortest digits that read back
+// to the same double, in plain decimal notation for magnitudes from 1e-7 up to but
+// not including 1e21 ("0.0001", "42", "123456789012345680000"), otherwise with an
+// exponent as a script runtime writes it ("9.99e-8", "1e+21", "5e-324"). NaN and
+// the infinities give "NaN", "Infinity" and "-Infinity"; -0 gives "0".
 std::string number_text(double d);
 
 // The text form of an argument as it stands in a canonical text: texts as they are,

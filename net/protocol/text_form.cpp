@@ -1,10 +1,15 @@
 // Text forms of argument values: numbers, compact JSON and the plain value text.
 //
 // Choices that the peer must make the same way:
-//  - number_text: whole doubles within +-2^53 print as integers ("-0" prints "0");
-//    others use the shortest round-trip form of std::to_chars ("2.5", "1e+300").
-//    NaN and the infinities print "NaN", "Infinity" and "-Infinity" as a script
-//    runtime would; inside JSON they become null, as JSON.stringify does.
+//  - number_text: the shortest digits that read back to the same double (those of
+//    std::to_chars), laid out as a script runtime writes a number. Magnitudes from
+//    1e-7 up to but not including 1e21 are plain decimals: "0.0001", "2.5", "42"
+//    (whole values have no fraction), "123456789012345680000" (digits past the
+//    shortest ones are zeros), "0.0000001". Others take an exponent without leading
+//    zeros, with a point only when there is more than one digit: "9.99e-8",
+//    "1e+21", "-1.5e+300", "5e-324". -0 prints "0"; NaN and the infinities print
+//    "NaN", "Infinity" and "-Infinity"; inside JSON they become null, as
+//    JSON.stringify does.
 //  - JSON strings escape '"' and '\\', use \b \f \n \r \t, and write the other
 //    characters U+0000..U+001F as \u00xx with lower-case hex. U+007F, '/', U+2028
 //    and all non-ASCII bytes stand as they are (RFC 8259 only requires the C0 range).
@@ -26,7 +31,9 @@ namespace detail {
 
 namespace {
 
-constexpr double kMaxExactInteger = 9007199254740992.0; // 2^53
+// Magnitudes written in plain decimal notation: [1e-7, 1e21).
+constexpr double kMinPlain = 1e-7;
+constexpr double kMaxPlain = 1e21;
 
 template <class Int> void append_integer(TextOut &out, Int i) {
   char *w = out.room(24);
@@ -68,9 +75,59 @@ std::pair<char *, char *> grow(TextOut &out, char *w, std::size_t n) {
 char *put_number(char *w, double d) {
   if (std::isnan(d)) return put_bytes(w, "NaN");
   if (std::isinf(d)) return put_bytes(w, d > 0 ? "Infinity" : "-Infinity");
-  if (d == std::trunc(d) && std::fabs(d) <= kMaxExactInteger)
-    return std::to_chars(w, w + kMaxNumberText, static_cast<std::int64_t>(d)).ptr;
-  return std::to_chars(w, w + kMaxNumberText, d).ptr;
+  if (d == 0) { // -0 too
+    *w = '0';
+    return w + 1;
+  }
+  if (d < 0) {
+    *w++ = '-';
+    d = -d;
+  }
+  // The shortest digits that read back to d, from to_chars' scientific form
+  // "D[.DDD]e[+-]XX": at most 17 digits.
+  char sci[kMaxNumberText];
+  const char *const sci_end =
+      std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr;
+  char digits[17];
+  const auto copy = [](char *to, const char *from, int n) {
+    std::memcpy(to, from, static_cast<std::size_t>(n));
+    return to + n;
+  };
+  int k = 0; // number of digits
+  const char *p = sci;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') digits[k++] = *p;
+  int exp10 = 0;
+  std::from_chars(p + (p[1] == '+' ? 2 : 1), sci_end, exp10);
+  // d = 0.DIGITS * 10^n
+  const int n = exp10 + 1;
+  if (d >= kMinPlain && d < kMaxPlain) {
+    if (n >= k) { // integral: the digits, then zeros
+      w = copy(w, digits, k);
+      std::memset(w, '0', static_cast<std::size_t>(n - k));
+      return w + (n - k);
+    }
+    if (n > 0) { // the point inside the digits
+      w = copy(w, digits, n);
+      *w++ = '.';
+      return copy(w, digits + n, k - n);
+    }
+    // Below 1: "0.", -n zeros, the digits.
+    *w++ = '0';
+    *w++ = '.';
+    std::memset(w, '0', static_cast<std::size_t>(-n));
+    w += -n;
+    return copy(w, digits, k);
+  }
+  // D[.DDD]e+X or e-X, the exponent without leading zeros.
+  *w++ = digits[0];
+  if (k > 1) {
+    *w++ = '.';
+    w = copy(w, digits + 1, k - 1);
+  }
+  *w++ = 'e';
+  *w++ = exp10 < 0 ? '-' : '+';
+  return std::to_chars(w, w + 4, exp10 < 0 ? -exp10 : exp10).ptr;
 }
 
 void append_number(TextOut &out, double d) {
@@ -88,7 +145,8 @@ namespace {
 constexpr bool needs_escape(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   const std::uint64_t quote = word ^ (kOnes * '"'), backslash = word ^ (kOnes * '\\');
-  const std::uint64_t zero_or_control = (quote - kOnes) | (backslash - kOnes) | (word - kOnes * 0x20);
+  const std::uint64_t zero_or_control =
+      (quote - kOnes) | (backslash - kOnes) | (word - kOnes * 0x20);
   return (zero_or_control & ~word & kHigh) != 0;
 }
 

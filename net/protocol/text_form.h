@@ -110,7 +110,8 @@ private:
   char *end_;
 };
 
-// Room that put_number may need: "-2.2250738585072014e-308" is 24 bytes.
+// Room that put_number may need: "-0.00000012345678901234567" is 26 bytes,
+// "-2.2250738585072014e-308" 24.
 inline constexpr std::size_t kMaxNumberText = 32;
 // Writes number_text(d) at w and returns the end.
 char *put_number(char *w, double d);

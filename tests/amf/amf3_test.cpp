@@ -67,7 +67,7 @@ TEST(Amf3Wire, EachTypeEncodesToExactBytesAndBack) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    const auto bytes = amf::encode_amf3(c.value, false);
+    const auto bytes = amf::encode_amf3(c.value, false).value.value();
     EXPECT_EQ(to_hex(bytes), to_hex(hex(c.bytes)));
     const auto r = amf::decode_amf3(bytes);
     ASSERT_TRUE(r.ok()) << amf::error_text(r.error);
@@ -93,7 +93,7 @@ TEST(Amf3Wire, StringsOfEveryShortLengthAndCapacityCopyExactly) {
   a.dense.emplace_back(roomy);
   expect += 1 + 1 + 3;
   for (bool refs : {true, false}) {
-    const auto b = amf::encode_amf3(a, refs);
+    const auto b = amf::encode_amf3(a, refs).value.value();
     EXPECT_EQ(b.size(), expect);
     EXPECT_EQ(*amf::decode_amf3(b).value, amf::Value(a));
   }
@@ -102,12 +102,12 @@ TEST(Amf3Wire, StringsOfEveryShortLengthAndCapacityCopyExactly) {
 TEST(Amf3Wire, IntegersOutsideTwentyNineBitsTravelAsDoubles) {
   const std::int32_t wide[] = {1 << 28, -(1 << 28) - 1, INT32_MAX, INT32_MIN};
   for (std::int32_t i : wide) {
-    const auto bytes = amf::encode_amf3(amf::Value(i));
+    const auto bytes = amf::encode_amf3(amf::Value(i)).value.value();
     ASSERT_EQ(bytes.size(), 9u);
     EXPECT_EQ(bytes[0], 0x05);
     EXPECT_EQ(*amf::decode_amf3(bytes).value, amf::Value(double(i)));
   }
-  EXPECT_EQ(to_hex(amf::encode_amf3(amf::Value(std::int32_t(1 << 28)))),
+  EXPECT_EQ(to_hex(amf::encode_amf3(amf::Value(std::int32_t(1 << 28))).value.value()),
             "05 41 B0 00 00 00 00 00 00");
 }
 
@@ -129,13 +129,14 @@ TEST(Amf3References, RepeatedStringsAndTraitsAreReferencedWhenAllowed) {
       "abc", "abc", "", "", dyn({{"abc", std::int32_t(1)}}), dyn({{"abc", std::int32_t(2)}})};
   // The empty string never enters the table; the second object reuses the trait and
   // its key is a reference to the first string.
-  EXPECT_EQ(to_hex(amf::encode_amf3(a, true)), "09 0D 01 06 07 61 62 63 06 00 06 01 06 01 "
-                                               "0A 0B 01 00 04 01 01 0A 01 00 04 02 01");
-  EXPECT_EQ(to_hex(amf::encode_amf3(a, false)),
+  EXPECT_EQ(to_hex(amf::encode_amf3(a, true).value.value()),
+            "09 0D 01 06 07 61 62 63 06 00 06 01 06 01 "
+            "0A 0B 01 00 04 01 01 0A 01 00 04 02 01");
+  EXPECT_EQ(to_hex(amf::encode_amf3(a, false).value.value()),
             "09 0D 01 06 07 61 62 63 06 07 61 62 63 06 01 06 01 "
             "0A 0B 01 07 61 62 63 04 01 01 0A 0B 01 07 61 62 63 04 02 01");
   for (bool refs : {true, false})
-    EXPECT_EQ(*amf::decode_amf3(amf::encode_amf3(a, refs)).value, amf::Value(a));
+    EXPECT_EQ(*amf::decode_amf3(amf::encode_amf3(a, refs).value.value()).value, amf::Value(a));
 }
 
 TEST(Amf3References, TraitReferenceNeedsTheSameClassFlagAndNames) {
@@ -147,9 +148,9 @@ TEST(Amf3References, TraitReferenceNeedsTheSameClassFlagAndNames) {
   r.sealed = {{"y", std::int32_t(3)}}; // other names: a trait of its own
   amf::Array a;
   a.dense = {p, q, r};
-  EXPECT_EQ(to_hex(amf::encode_amf3(a, true)),
+  EXPECT_EQ(to_hex(amf::encode_amf3(a, true).value.value()),
             "09 07 01 0A 13 03 50 03 78 04 01 0A 01 04 02 0A 13 00 03 79 04 03");
-  EXPECT_EQ(*amf::decode_amf3(amf::encode_amf3(a, true)).value, amf::Value(a));
+  EXPECT_EQ(*amf::decode_amf3(amf::encode_amf3(a, true).value.value()).value, amf::Value(a));
 }
 
 TEST(Amf3References, ObjectTraitDateAndStringReferencesFromAnotherWriterDecode) {
@@ -160,15 +161,15 @@ TEST(Amf3References, ObjectTraitDateAndStringReferencesFromAnotherWriterDecode) 
 
 TEST(Amf3RoundTrip, UserRecordWithAndWithoutReferences) {
   const amf::Value rec = cvn::amf_samples::user_record();
-  const auto with = amf::encode_amf3(rec, true);
-  const auto without = amf::encode_amf3(rec, false);
+  const auto with = amf::encode_amf3(rec, true).value.value();
+  const auto without = amf::encode_amf3(rec, false).value.value();
   EXPECT_LT(with.size(), without.size());
   for (const auto *b : {&with, &without}) {
     const auto r = amf::decode_amf3(*b);
     ASSERT_TRUE(r.ok()) << amf::error_text(r.error) << " at " << r.offset;
     EXPECT_EQ(*r.value, rec);
     // Decoding then encoding again gives the same bytes.
-    EXPECT_EQ(amf::encode_amf3(*r.value, b == &with), *b);
+    EXPECT_EQ(amf::encode_amf3(*r.value, b == &with).value.value(), *b);
   }
 }
 
@@ -180,7 +181,7 @@ TEST(Amf3RoundTrip, EmptyKeysAndDynamicMembersUnderASealedFlagStayDecodable) {
   o.dynamic_members = {{"", std::int32_t(1)}, {"k", std::int32_t(2)}};
   amf::Object expect;
   expect.dynamic_members = {{"k", std::int32_t(2)}};
-  const auto r = amf::decode_amf3(amf::encode_amf3(o));
+  const auto r = amf::decode_amf3(amf::encode_amf3(o).value.value());
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(*r.value, amf::Value(expect));
 }

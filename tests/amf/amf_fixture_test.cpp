@@ -21,10 +21,11 @@ std::vector<std::uint8_t> fixture(const std::string &name) {
 // A failure here means the wire bytes changed: if on purpose, re-run amf_make_fixtures.
 TEST(Fixtures, PacketsMatchTheEncoderAndDecodeBack) {
   const std::pair<const char *, std::vector<std::uint8_t>> packets[] = {
-      {"login_request.bin", amf::encode_packet(login_request())},
-      {"login_request_unknown_length.bin", amf::encode_packet(login_request(), false)},
-      {"user_reply.bin", amf::encode_packet(user_reply())},
-      {"batch_request.bin", amf::encode_packet(batch_request())},
+      {"login_request.bin", amf::encode_packet(login_request()).value.value()},
+      {"login_request_unknown_length.bin",
+       amf::encode_packet(login_request(), false).value.value()},
+      {"user_reply.bin", amf::encode_packet(user_reply()).value.value()},
+      {"batch_request.bin", amf::encode_packet(batch_request()).value.value()},
   };
   for (const auto &[name, encoded] : packets) {
     SCOPED_TRACE(name);
@@ -32,7 +33,8 @@ TEST(Fixtures, PacketsMatchTheEncoderAndDecodeBack) {
     EXPECT_EQ(b, encoded);
     const auto r = amf::decode_packet(b);
     ASSERT_TRUE(r.ok()) << amf::error_text(r.error) << " at " << r.offset;
-    EXPECT_EQ(amf::encode_packet(*r.value, name != std::string("login_request_unknown_length.bin")),
+    EXPECT_EQ(amf::encode_packet(*r.value, name != std::string("login_request_unknown_length.bin"))
+                  .value.value(),
               b);
   }
   const auto login = amf::decode_packet(fixture("login_request.bin"));
@@ -61,7 +63,7 @@ TEST(Fixtures, Amf0PeerRequestDecodes) {
 
 TEST(Fixtures, Amf3ValuesMatchTheEncoderAndDecodeBack) {
   const auto rec = fixture("user_record.amf3");
-  EXPECT_EQ(rec, amf::encode_amf3(user_record()));
+  EXPECT_EQ(rec, amf::encode_amf3(user_record()).value.value());
   EXPECT_EQ(*amf::decode_amf3(rec).value, user_record());
   const auto refs = fixture("references.amf3");
   EXPECT_EQ(refs, references_amf3());

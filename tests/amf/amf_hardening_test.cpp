@@ -25,7 +25,7 @@ TEST(Truncation, EveryPrefixOfARealPacketFails) {
   for (const auto &[name, p] : packets)
     for (bool lengths : {true, false}) {
       SCOPED_TRACE(std::string(name) + (lengths ? " known lengths" : " unknown lengths"));
-      const auto b = amf::encode_packet(p, lengths);
+      const auto b = amf::encode_packet(p, lengths).value.value();
       for (std::size_t n = 0; n < b.size(); ++n) {
         const auto r = amf::decode_packet(b.data(), n);
         ASSERT_FALSE(r.ok()) << n;
@@ -37,7 +37,7 @@ TEST(Truncation, EveryPrefixOfARealPacketFails) {
 }
 
 TEST(Truncation, EveryPrefixOfAnAmf3ValueFails) {
-  for (const auto &b : {amf::encode_amf3(user_record()), references_amf3()})
+  for (const auto &b : {amf::encode_amf3(user_record()).value.value(), references_amf3()})
     for (std::size_t n = 0; n < b.size(); ++n) {
       const auto r = amf::decode_amf3(b.data(), n);
       ASSERT_FALSE(r.ok()) << n;
@@ -164,8 +164,9 @@ TEST(Depth, ExactlyTheLimitDecodesAndOneMoreFails) {
   amf::Value deep = amf::Null{};
   for (int i = 0; i < 64; ++i)
     deep = amf::Array{{deep}, {}};
-  EXPECT_TRUE(amf::decode_amf3(amf::encode_amf3(deep)).ok());
-  EXPECT_EQ(amf::decode_amf3(amf::encode_amf3(amf::Array{{deep}, {}})).error, Error::DepthExceeded);
+  EXPECT_TRUE(amf::decode_amf3(amf::encode_amf3(deep).value.value()).ok());
+  EXPECT_EQ(amf::decode_amf3(amf::encode_amf3(amf::Array{{deep}, {}}).value.value()).error,
+            Error::DepthExceeded);
 }
 
 TEST(Depth, ArgumentArrayAndReferenceCopiesCountToo) {
@@ -248,19 +249,19 @@ TEST(Utf8, MalformedSequencesAreRefusedWhereTheyStart) {
 }
 
 TEST(Trailing, BytesAfterTheLastMessageOrValue) {
-  auto b = amf::encode_packet(login_request());
+  auto b = amf::encode_packet(login_request()).value.value();
   const std::size_t n = b.size();
   b.push_back(0);
   auto r = amf::decode_packet(b);
   EXPECT_EQ(r.error, Error::TrailingBytes);
   EXPECT_EQ(r.offset, n);
-  auto v = amf::encode_amf3(user_record());
+  auto v = amf::encode_amf3(user_record()).value.value();
   v.push_back(0x01);
   EXPECT_EQ(amf::decode_amf3(v).error, Error::TrailingBytes);
 }
 
 void put_u29(std::vector<std::uint8_t> &b, std::uint32_t n) {
-  auto v = amf::encode_amf3(amf::Value(std::int32_t(n))); // 04 then the U29
+  auto v = amf::encode_amf3(amf::Value(std::int32_t(n))).value.value(); // 04 then the U29
   b.insert(b.end(), v.begin() + 1, v.end());
 }
 
@@ -324,7 +325,8 @@ TEST(Budget, ModerateReferenceUseFitsAndTheBudgetIsAdjustable) {
   // Inline data is charged too, so a tiny budget refuses a plain record.
   l.budget_base = 1000;
   l.budget_per_input_byte = 0;
-  EXPECT_EQ(amf::decode_amf3(amf::encode_amf3(user_record()), l).error, Error::LengthTooLarge);
+  EXPECT_EQ(amf::decode_amf3(amf::encode_amf3(user_record()).value.value(), l).error,
+            Error::LengthTooLarge);
 }
 
 } // namespace

@@ -35,13 +35,14 @@ TEST(Envelope, RequestAndReplyHaveExactBytes) {
   m.form = amf::BodyForm::ArgumentArray;
   m.body = amf::Array{{std::int32_t(1)}, {}};
   req.messages.push_back(m);
-  EXPECT_EQ(to_hex(amf::encode_packet(req)), "00 03 00 00 00 01 00 06 73 76 63 2E 6F 70 00 02 2F "
-                                             "31 00 00 00 08 0A 00 00 00 01 11 04 01");
+  EXPECT_EQ(to_hex(amf::encode_packet(req).value.value()),
+            "00 03 00 00 00 01 00 06 73 76 63 2E 6F 70 00 02 2F "
+            "31 00 00 00 08 0A 00 00 00 01 11 04 01");
 
   amf::Packet reply;
   reply.headers.push_back({"h", true, true});
   reply.messages.push_back({"/1/onResult", "", amf::BodyForm::Amf3Value, "ok"});
-  const auto bytes = amf::encode_packet(reply);
+  const auto bytes = amf::encode_packet(reply).value.value();
   // An empty response URI goes out as the text "null" and comes back empty.
   EXPECT_EQ(to_hex(bytes), "00 03 00 01 00 01 68 01 00 00 00 02 11 03 00 01 00 0B 2F 31 2F 6F 6E "
                            "52 65 73 75 6C 74 00 04 6E 75 6C 6C 00 00 00 05 11 06 05 6F 6B");
@@ -76,19 +77,19 @@ TEST(Envelope, HeadersAndSeveralMessagesRoundTripWithKnownAndUnknownLengths) {
   using namespace cvn::amf_samples;
   for (const auto &p : {batch_request(), login_request(), user_reply()})
     for (bool lengths : {true, false}) {
-      const auto bytes = amf::encode_packet(p, lengths);
+      const auto bytes = amf::encode_packet(p, lengths).value.value();
       const auto r = amf::decode_packet(bytes);
       ASSERT_TRUE(r.ok()) << amf::error_text(r.error) << " at " << r.offset;
       EXPECT_EQ(r.offset, bytes.size());
       expect_same_packet(*r.value, p);
     }
   // Unknown lengths are written as FFFFFFFF.
-  const auto bytes = amf::encode_packet(login_request(), false);
+  const auto bytes = amf::encode_packet(login_request(), false).value.value();
   EXPECT_EQ(to_hex({bytes.begin() + 25, bytes.begin() + 29}), "FF FF FF FF");
 }
 
 TEST(Envelope, VersionZeroIsAcceptedAndOthersRefused) {
-  auto b = amf::encode_packet(cvn::amf_samples::login_request());
+  auto b = amf::encode_packet(cvn::amf_samples::login_request()).value.value();
   b[1] = 0;
   EXPECT_TRUE(amf::decode_packet(b).ok());
   b[1] = 1;
@@ -101,10 +102,10 @@ TEST(Envelope, ArgumentBodiesOfOtherShapes) {
   amf::Message m{"svc.op", "/1", amf::BodyForm::ArgumentArray, amf::Undefined{}};
   amf::Packet p;
   p.messages = {m};
-  const auto none = amf::decode_packet(amf::encode_packet(p));
+  const auto none = amf::decode_packet(amf::encode_packet(p).value.value());
   EXPECT_EQ(only_body(none), amf::Value(amf::Array{})); // undefined: no arguments
   p.messages[0].body = "alone";
-  const auto one = amf::decode_packet(amf::encode_packet(p));
+  const auto one = amf::decode_packet(amf::encode_packet(p).value.value());
   EXPECT_EQ(only_body(one), amf::Value(amf::Array{{"alone"}, {}}));
 }
 
@@ -168,7 +169,7 @@ TEST(Envelope, HeaderAndMessageCountsAreCapped) {
   amf::Packet p;
   p.headers.assign(3, {"h", false, amf::Null{}});
   p.messages.assign(3, {"t", "/1", amf::BodyForm::Amf3Value, amf::Null{}});
-  const auto b = amf::encode_packet(p);
+  const auto b = amf::encode_packet(p).value.value();
   amf::Limits l;
   l.max_headers = 2;
   EXPECT_EQ(amf::decode_packet(b, l).error, amf::Error::LengthTooLarge);
@@ -189,7 +190,7 @@ amf::Limits scoped(amf::TableScope s) {
 TEST(TableScope, RequestsFromTheEncoderReadTheSameUnderEitherScope) {
   using namespace cvn::amf_samples;
   for (const auto &p : {batch_request(), login_request()}) {
-    const auto b = amf::encode_packet(p);
+    const auto b = amf::encode_packet(p).value.value();
     const auto body = amf::decode_packet(b, scoped(amf::TableScope::Body));
     const auto sw = amf::decode_packet(b, scoped(amf::TableScope::Switch));
     ASSERT_TRUE(body.ok() && sw.ok());

@@ -23,14 +23,14 @@ int main(int argc, char **argv) {
   }
   for (int i = 1; i < argc; ++i) {
     const std::string d = argv[i];
-    bool ok =
-        write(d, "login_request.bin", amf::encode_packet(login_request())) &&
-        write(d, "login_request_unknown_length.bin", amf::encode_packet(login_request(), false)) &&
-        write(d, "user_reply.bin", amf::encode_packet(user_reply())) &&
-        write(d, "batch_request.bin", amf::encode_packet(batch_request())) &&
-        write(d, "user_record.amf3", amf::encode_amf3(user_record())) &&
-        write(d, "references.amf3", references_amf3()) &&
-        write(d, "amf0_peer_request.bin", amf0_peer_request());
+    bool ok = write(d, "login_request.bin", amf::encode_packet(login_request()).value.value()) &&
+              write(d, "login_request_unknown_length.bin",
+                    amf::encode_packet(login_request(), false).value.value()) &&
+              write(d, "user_reply.bin", amf::encode_packet(user_reply()).value.value()) &&
+              write(d, "batch_request.bin", amf::encode_packet(batch_request()).value.value()) &&
+              write(d, "user_record.amf3", amf::encode_amf3(user_record()).value.value()) &&
+              write(d, "references.amf3", references_amf3()) &&
+              write(d, "amf0_peer_request.bin", amf0_peer_request());
     if (!ok) {
       std::fprintf(stderr, "cannot write into %s\n", d.c_str());
       return 1;

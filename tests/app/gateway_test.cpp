@@ -80,24 +80,28 @@ private:
 QByteArray reply_packet(const std::string &target, amf::Value body) {
   amf::Packet p;
   p.messages.push_back({target, "", amf::BodyForm::Amf3Value, std::move(body)});
-  const auto bytes = amf::encode_packet(p);
+  const auto bytes = amf::encode_packet(p).value.value();
   return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 
 amf::Packet decode(const QByteArray &b) {
-  auto r = amf::decode_packet(reinterpret_cast<const std::uint8_t *>(b.constData()), std::size_t(b.size()));
+  auto r = amf::decode_packet(reinterpret_cast<const std::uint8_t *>(b.constData()),
+                              std::size_t(b.size()));
   EXPECT_TRUE(r.ok()) << amf::error_text(r.error);
   return r.ok() ? *r.value : amf::Packet{};
 }
 
-std::string text(const amf::Value &v) { return v.get<std::string>() ? *v.get<std::string>() : "<not text>"; }
+std::string text(const amf::Value &v) {
+  return v.get<std::string>() ? *v.get<std::string>() : "<not text>";
+}
 
 class GatewayTest : public ::testing::Test {
 protected:
   void SetUp() override { gateway.route_replies_to(recorder.routes()); }
   // Lets queued replies arrive.
   void settle() {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < 5; ++i)
+      QCoreApplication::processEvents();
   }
   std::vector<amf::Value> arguments(std::size_t i) {
     const amf::Packet p = decode(network.sent.at(i).body);
@@ -116,7 +120,8 @@ TEST_F(GatewayTest, ACallCarriesItsArgumentsTheDeviceTheClientTypeAndTheHash) {
   ASSERT_EQ(network.sent.size(), 1u);
   const auto &sent = network.sent[0];
   EXPECT_EQ(sent.request.url().toString(), kGateway);
-  EXPECT_EQ(sent.request.header(QNetworkRequest::ContentTypeHeader).toString(), "application/x-amf");
+  EXPECT_EQ(sent.request.header(QNetworkRequest::ContentTypeHeader).toString(),
+            "application/x-amf");
   const amf::Packet packet = decode(sent.body);
   ASSERT_EQ(packet.messages.size(), 1u);
   EXPECT_EQ(packet.messages[0].target_uri, "corvane.login");
@@ -127,10 +132,10 @@ TEST_F(GatewayTest, ACallCarriesItsArgumentsTheDeviceTheClientTypeAndTheHash) {
   EXPECT_EQ(text(args[1]), "Secret!2345");
   EXPECT_EQ(text(args[2]), kDevice);
   EXPECT_EQ(text(args[3]), "cvn-android");
-  EXPECT_EQ(text(args[4]),
-            cvn::protocol::generate_hash(kConstant, std::string("username:driver@example.compassword:"
-                                                                "Secret!2345device_id:") +
-                                                        kDevice + "app_type:cvn-android"));
+  EXPECT_EQ(text(args[4]), cvn::protocol::generate_hash(
+                               kConstant, std::string("username:driver@example.compassword:"
+                                                      "Secret!2345device_id:") +
+                                              kDevice + "app_type:cvn-android"));
 }
 
 TEST_F(GatewayTest, TheClientTypeBelongsToTheOperation) {
@@ -198,12 +203,39 @@ TEST_F(GatewayTest, FaultsTransportErrorsAndUnreadableRepliesOnlyHideTheBusyIndi
   network.answer({{}, QNetworkReply::ConnectionRefusedError});
   network.answer({QByteArray("<html>not amf</html>")});
   network.answer({{}, QNetworkReply::SslHandshakeFailedError});
-  for (int i = 0; i < 4; ++i) gateway.login("a@b.c", "pw");
+  for (int i = 0; i < 4; ++i)
+    gateway.login("a@b.c", "pw");
   settle();
   EXPECT_EQ(recorder.heard, (QStringList{"hide", "hide", "hide", "hide"}));
 }
 
+TEST(RemotingConnectionTest, ACallThatCannotBeEncodedSendsNothingAndFailsLikeATransportError) {
+  RecordingNetwork network;
+  cvn::net::RemotingConnection connection(network, QUrl(kGateway));
+  QSignalSpy status(&connection, &cvn::net::RemotingConnection::status);
+  bool answered = false, sending = false;
+  int failures = 0;
+  auto handlers = [&] {
+    return cvn::net::CallHandlers{.result = [&](const amf::Value &) { answered = true; },
+                                  .fault = [&](const amf::Value &) { answered = true; },
+                                  .failure = [&] { ++failures; },
+                                  .sending = [&] { sending = true; }};
+  };
+  // Target URIs are 16-bit strings in the envelope.
+  connection.call(QString(0x10000, 'x'), {}, handlers());
+  EXPECT_TRUE(network.sent.empty());
+  EXPECT_FALSE(sending) << "nothing reported as sent";
+  EXPECT_EQ(failures, 0) << "reported after the caller returns, as a failed transfer is";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(failures, 1);
+  ASSERT_EQ(status.count(), 1);
+  EXPECT_EQ(status.at(0).at(0).toString(), "NetConnection.Call.Failed");
+  EXPECT_FALSE(answered);
 
+  connection.call(QString(0xFFFF, 'x'), {}, handlers());
+  EXPECT_TRUE(sending);
+  EXPECT_EQ(network.sent.size(), 1u);
+}
 
 // Every operation method: the catalogue's operation with its keys' count of own arguments,
 // and its result reaching the handler the catalogue names (or no one).

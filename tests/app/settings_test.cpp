@@ -1,8 +1,8 @@
 // Settings: defaults, then the settings file, then the environment.
 #include "platform/settings.h"
 
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -10,20 +10,22 @@ using cvn::Settings;
 
 namespace {
 
-Settings load(const QString &file, std::map<std::string, QString> env, QStringList *errors) {
+Settings load(const QString &file, std::map<std::string, QString> env,
+              cvn::SettingsProblems *problems) {
   return Settings::load(
       file,
       [&](const char *name) {
         auto it = env.find(name);
         return it == env.end() ? QString() : it->second;
       },
-      errors);
+      problems);
 }
 
 TEST(SettingsTest, DefaultsPointAtTheLocalService) {
-  QStringList errors;
-  const Settings s = load({}, {}, &errors);
-  EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+  cvn::SettingsProblems problems;
+  const Settings s = load({}, {}, &problems);
+  EXPECT_TRUE(problems.file_error.isEmpty());
+  EXPECT_TRUE(problems.warnings.isEmpty()) << problems.warnings.join("; ").toStdString();
   EXPECT_EQ(s.gateway_url, "https://127.0.0.1:8443/amfphp/Amfphp/index.php");
   EXPECT_EQ(s.signing_constant.size(), 13);
 }
@@ -37,24 +39,45 @@ TEST(SettingsTest, TheEnvironmentOverridesTheFileWhichOverridesTheDefaults) {
           "maps_host=https://maps.file.example\n"
           "colour=blue\n");
   f.close();
-  QStringList errors;
+  cvn::SettingsProblems problems;
   const Settings s = load(path,
                           {{"CORVANE_GATEWAY_URL", "https://env.example/g"},
                            {"CORVANE_DATA_DIR", "/tmp/corvane-data"},
                            {"CORVANE_SIGNING_CONSTANT", "0123456789abc"}},
-                          &errors);
+                          &problems);
   EXPECT_EQ(s.gateway_url, "https://env.example/g");
   EXPECT_EQ(s.maps_host, "https://maps.file.example");
   EXPECT_EQ(s.data_dir, "/tmp/corvane-data");
-  EXPECT_EQ(errors, QStringList{"unknown setting: colour"});
+  EXPECT_EQ(problems.file_error, "");
+  EXPECT_EQ(problems.warnings, QStringList{"unknown setting: colour"});
   EXPECT_FALSE(s.describe().contains("0123456789abc")) << "the signing constant is never shown";
 }
 
-TEST(SettingsTest, AMissingFileAndAShortConstantAreReported) {
-  QStringList errors;
-  load("/nonexistent/corvane.ini", {{"CORVANE_SIGNING_CONSTANT", "short"}}, &errors);
-  ASSERT_EQ(errors.size(), 2);
-  EXPECT_TRUE(errors[0].startsWith("settings file not found"));
+TEST(SettingsTest, AFileThatCannotBeReadIsAnErrorAndItsValuesAreNotUsed) {
+  QTemporaryDir dir;
+  const QString not_ini = dir.filePath("binary.ini");
+  QFile f(not_ini);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("maps_host=https://maps.file.example\n[broken\n\x01\xff");
+  f.close();
+  const std::pair<QString, QString> cases[] = {
+      {"/nonexistent/corvane.ini", "settings file not found: /nonexistent/corvane.ini"},
+      {dir.path(), "settings file is not a file: " + dir.path()},
+      {not_ini, "settings file unreadable: " + not_ini + ": not an INI file"},
+  };
+  for (const auto &[file, error] : cases) {
+    cvn::SettingsProblems problems;
+    const Settings s = load(file, {}, &problems);
+    EXPECT_EQ(problems.file_error, error);
+    EXPECT_EQ(s.gateway_url, Settings::defaults().gateway_url);
+  }
+}
+
+TEST(SettingsTest, AShortConstantIsAWarning) {
+  cvn::SettingsProblems problems;
+  load({}, {{"CORVANE_SIGNING_CONSTANT", "short"}}, &problems);
+  EXPECT_EQ(problems.file_error, "");
+  EXPECT_EQ(problems.warnings, QStringList{"the signing constant should be 13 characters long"});
 }
 
 } // namespace

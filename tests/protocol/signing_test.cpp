@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 
@@ -143,27 +144,57 @@ TEST(RequestHash, EqualsHashOfCanonicalTextAcrossReusedBuffers) {
             R"(user_id:42user_email:{"to":"dr@example.com"})" + kTail + "app_type:cvn-iphone");
 }
 
-TEST(NumberText, IntegersPlainOtherwiseShortestRoundTrip) {
+TEST(NumberText, ShortestDigitsInPlainDecimalsWithinRangeExponentOutside) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<std::pair<double, std::string>> cases = {
       {42, "42"},
       {-3, "-3"},
       {0, "0"},
       {-0.0, "0"},
+      {100, "100"},
       {2.5, "2.5"},
       {-87.6298, "-87.6298"},
       {0.1, "0.1"},
+      {0.3, "0.3"},
       {1.0 / 3, "0.3333333333333333"},
-      {9007199254740992.0, "9007199254740992"},   // 2^53, still an integer
+      {0.0001, "0.0001"},
+      {-0.0001, "-0.0001"},
+      {0.000001234, "0.000001234"},
+      {9007199254740992.0, "9007199254740992"},   // 2^53
       {-9007199254740992.0, "-9007199254740992"}, // -2^53
-      {1e20, "1e+20"},                            // beyond 2^53: shortest form
+      {1e20, "100000000000000000000"},
+      {123456789012345680000.0, "123456789012345680000"}, // zeros after the shortest digits
+      {999999999999999868928.0, "999999999999999900000"}, // the largest double below 1e21
+      {1e21, "1e+21"},
+      {1.5e21, "1.5e+21"},
+      {-1.5e300, "-1.5e+300"},
+      {1e-7, "0.0000001"},
+      {-1.2345e-7, "-0.00000012345"},
+      {9.99e-8, "9.99e-8"},
+      {1e-8, "1e-8"},
       {5e-324, "5e-324"},
+      {2.2250738585072014e-308, "2.2250738585072014e-308"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
       {std::nan(""), "NaN"},
       {inf, "Infinity"},
       {-inf, "-Infinity"},
   };
-  for (const auto &[d, text] : cases)
+  for (const auto &[d, text] : cases) {
     EXPECT_EQ(number_text(d), text) << text;
+    if (std::isfinite(d)) {
+      EXPECT_EQ(std::strtod(text.c_str(), nullptr), d) << text;
+    }
+  }
+}
+
+TEST(NumberText, DoubleArgumentsSignInPlainDecimals) {
+  // The same text whether the number came as a double or was already text, so a
+  // peer that rebuilds the text from the decoded double computes the same hash.
+  const Operation &o = op("logout");
+  EXPECT_EQ(canonical_text_of(o, {0.0001}, kDevice), canonical_text(o, {"0.0001"}, kDevice));
+  EXPECT_EQ(request_hash(kConstant, o, {1e20}, kDevice),
+            generate_hash(kConstant, canonical_text(o, {"100000000000000000000"}, kDevice)));
+  EXPECT_EQ(value_text(amf::Date{0.5}), "0.5");
 }
 
 amf::Array array_of(std::vector<amf::Value> dense,

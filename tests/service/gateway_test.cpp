@@ -132,12 +132,12 @@ TEST_P(GatewayTest, ArgumentsChangedAfterSigningAreRefused) {
   m.body.get<amf::Array>()->dense[0] = amf::Value("other@example.com");
   amf::Packet p;
   p.messages.push_back(m);
-  auto bytes = amf::encode_packet(p);
+  auto bytes = amf::encode_packet(p).value.value();
   EXPECT_EQ(fault_code(send_one(std::string(bytes.begin(), bytes.end()))), "bad_signature");
 
   m.body.get<amf::Array>()->dense[2] = amf::Value(std::int32_t{42}); // device_id not a text
   p.messages = {m};
-  bytes = amf::encode_packet(p);
+  bytes = amf::encode_packet(p).value.value();
   EXPECT_EQ(fault_code(send_one(std::string(bytes.begin(), bytes.end()))), "bad_arguments");
 }
 
@@ -177,7 +177,7 @@ TEST_P(GatewayTest, UnreadablePacketsGetAMalformedRequestFault) {
     bodies.push_back(good.substr(0, n));
   bodies.push_back(good + "trailing");
   amf::Packet empty;
-  auto empty_bytes = amf::encode_packet(empty);
+  auto empty_bytes = amf::encode_packet(empty).value.value();
   bodies.emplace_back(empty_bytes.begin(), empty_bytes.end());
 
   for (const std::string &body : bodies) {
@@ -193,7 +193,7 @@ TEST_P(GatewayTest, BodyThatIsNotAnArgumentArrayIsMalformed) {
   m.form = amf::BodyForm::Amf3Value;
   amf::Packet p;
   p.messages = {m};
-  auto bytes = amf::encode_packet(p);
+  auto bytes = amf::encode_packet(p).value.value();
   EXPECT_EQ(fault_code(send_one(std::string(bytes.begin(), bytes.end()))), "malformed_request");
 }
 
@@ -235,6 +235,54 @@ TEST(GatewayHandlers, AHandlerThatThrowsAnswersServerErrorWithoutItsMessage) {
   EXPECT_EQ(text_member(p.messages[0].body, "faultString").find("secret"), std::string::npos);
   ASSERT_EQ(reply.calls.size(), 1u);
   EXPECT_EQ(reply.calls[0].note, "disk on fire at /secret/path");
+}
+
+// Replies that AMF cannot carry. The handler's text is one byte over the 2^28-1 bytes an
+// AMF3 string can hold (256 MiB, the smallest value that is over), the URI case needs
+// only 64 KiB.
+class UnencodableReplies : public ::testing::Test {
+protected:
+  UnencodableReplies() : storage_(open_storage(dir_.path())) {
+    table_.add("get_eula", [](const Call &) -> HandlerResult {
+      return amf::Value(std::string(std::size_t(1) << 28, 'x'));
+    });
+    table_.add("get_security_questions",
+               [](const Call &) -> HandlerResult { return amf::Value("fine"); });
+  }
+  fixture::TempDir dir_;
+  std::unique_ptr<Storage> storage_;
+  HandlerTable table_;
+};
+
+TEST_F(UnencodableReplies, AReplyTooLongBecomesAServerErrorAndItsNeighbourStands) {
+  Gateway gateway(*storage_, std::move(table_), GatewayConfig{fixture::kTestConstant, 1 << 16});
+  fixture::Call neighbour = call("get_security_questions");
+  neighbour.response_uri = "/2";
+  GatewayReply reply = gateway.handle(packet_of({call("get_eula"), neighbour}));
+  amf::Packet p = fixture::decode_reply(reply.bytes);
+  ASSERT_EQ(p.messages.size(), 2u);
+  EXPECT_EQ(p.messages[0].target_uri, "/1/onStatus");
+  EXPECT_EQ(fault_code(p.messages[0]), "server_error");
+  EXPECT_EQ(p.messages[1].target_uri, "/2/onResult");
+  EXPECT_EQ(p.messages[1].body, amf::Value("fine"));
+  ASSERT_EQ(reply.calls.size(), 2u);
+  EXPECT_EQ(reply.calls[0].outcome, "server_error");
+  EXPECT_NE(reply.calls[0].note.find("cannot be encoded"), std::string::npos);
+  EXPECT_EQ(reply.calls[1].outcome, "ok");
+}
+
+TEST_F(UnencodableReplies, AResponseUriThatCannotBeAnsweredGetsAWholePacketServerError) {
+  Gateway gateway(*storage_, std::move(table_), GatewayConfig{fixture::kTestConstant, 1 << 20});
+  // Readable in the request, but "/onResult" or "/onStatus" takes it past 65535 bytes.
+  fixture::Call c = call("get_security_questions");
+  c.response_uri = "/" + std::string(0xFFFF - 9, '9');
+  GatewayReply reply = gateway.handle(packet_of(c));
+  amf::Packet p = fixture::decode_reply(reply.bytes);
+  ASSERT_EQ(p.messages.size(), 1u);
+  EXPECT_EQ(p.messages[0].target_uri, "/1/onStatus");
+  EXPECT_EQ(fault_code(p.messages[0]), "server_error");
+  ASSERT_EQ(reply.calls.size(), 1u);
+  EXPECT_EQ(reply.calls[0].outcome, "server_error");
 }
 
 TEST(GatewayHandlers, TableRefusesNamesOutsideTheCatalogueAndDuplicates) {

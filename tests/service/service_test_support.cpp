@@ -59,7 +59,7 @@ std::string packet_of(const std::vector<Call> &calls) {
   amf::Packet p;
   for (const Call &c : calls)
     p.messages.push_back(message_of(c));
-  auto bytes = amf::encode_packet(p);
+  auto bytes = amf::encode_packet(p).value.value();
   return std::string(bytes.begin(), bytes.end());
 }
 

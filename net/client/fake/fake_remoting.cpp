@@ -26,6 +26,7 @@ void FakeRemoting::call(const QString &target, std::vector<amf::Value> arguments
                         CallHandlers handlers) {
   const qsizetype dot = target.indexOf(QLatin1Char('.'));
   const QString operation = dot < 0 ? target : target.mid(dot + 1);
+  if (handlers.sending) handlers.sending();
   sent_.push_back({operation, std::move(arguments), false});
   handlers_.push_back(std::move(handlers));
   if (auto it = standing_.find(operation); it != standing_.end())
