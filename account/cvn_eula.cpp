@@ -40,7 +40,7 @@ cvn_eula::cvn_eula(cvn::ScreenContext &context)
 void cvn_eula::register_buttons() {
   for (const cvn::Control &layout : {ref, mobileRef})
     context_.touch().on_click(layout.child(QStringLiteral("close_btn")),
-                           [this](const auto &) { close(); });
+                              [this](const auto &) { close(); });
 }
 
 void cvn_eula::maybe_load(double accepted_version) {
@@ -54,17 +54,18 @@ void cvn_eula::handle_get_eula(const amf::Value &reply) {
   const double offered = version_of(*version);
   if (!(accepted_version_ < offered)) return;
   const amf::Value *text = reply.member("eula");
-  const QString agreement = text && text->get<std::string>()
-                                ? cvn::net::text_of(*text->get<std::string>())
-                                : QString();
-  for (cvn::Control layout : {ref, mobileRef}) layout.child(QStringLiteral("eula_txt")).set_text(agreement);
+  const QString agreement =
+      text && text->get<std::string>() ? cvn::net::text_of(*text->get<std::string>()) : QString();
+  for (cvn::Control layout : {ref, mobileRef})
+    layout.child(QStringLiteral("eula_txt")).set_text(agreement);
   screens().show_eula();
   offered_version_ = offered;
 }
 
 void cvn_eula::close() {
   screens().hide_eula();
-  const QByteArray text = QString::fromStdString(cvn::protocol::number_text(offered_version_)).toUtf8();
+  const QByteArray text =
+      QString::fromStdString(cvn::protocol::number_text(offered_version_)).toUtf8();
   if (!context_.secure_store().write(QString::fromLatin1(cvn::kEulaVersionKey), text))
     qCWarning(lcEula) << "the accepted agreement version could not be stored";
 }

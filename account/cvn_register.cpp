@@ -46,9 +46,9 @@ void cvn_register::declare_screens(cvn::ScreenCatalog &catalog) {
   catalog.add_popup(cvn::popup_row("verify-email", "verify_email_panel_mc",
                                    "verify_email_panel_mobile_mc", "verify_email_bg_mc",
                                    cvn::fits::centred_box(0.9), cvn::fits::centred_box(0.9)));
-  cvn::ScreenDef questions = cvn::popup_row(
-      "security-questions", "security_questions_mc", "security_questions_mobile_mc",
-      "security_questions_bg_mc", cvn::fits::middle_panel, cvn::fits::middle_panel);
+  cvn::ScreenDef questions =
+      cvn::popup_row("security-questions", "security_questions_mc", "security_questions_mobile_mc",
+                     "security_questions_bg_mc", cvn::fits::middle_panel, cvn::fits::middle_panel);
   questions.on_show = [this](bool portrait) {
     if (portrait) context_.instance(QStringLiteral("security_questions_mobile_mc")).set_y(0);
   };
@@ -80,6 +80,7 @@ void cvn_register::handle_security_questions(const amf::Value &reply) {
   for (const amf::Value &row : list->dense) {
     const amf::Value *question = row.member("question");
     if (!question || !question->get<std::string>()) continue;
-    questions_.append({id_text(row.member("question_id")), cvn::net::text_of(*question->get<std::string>())});
+    questions_.append(
+        {id_text(row.member("question_id")), cvn::net::text_of(*question->get<std::string>())});
   }
 }

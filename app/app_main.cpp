@@ -2,10 +2,10 @@
 
 #include "app/app_window.h"
 #include "app/driver/script_runner.h"
-#include "platform/settings.h"
 #include "platform/desktop/encrypted_file_store.h"
 #include "platform/desktop/store_key_source.h"
 #include "platform/desktop/system_clock.h"
+#include "platform/settings.h"
 
 #include <QCommandLineParser>
 #include <QDir>

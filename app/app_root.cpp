@@ -68,11 +68,14 @@ app_root::~app_root() {
   controllers_.clear();
 }
 
-cvn::Control app_root::instance(const QString &name) const { return context_->instance(name); }
+cvn::Control app_root::instance(const QString &name) const {
+  return context_->instance(name);
+}
 
 std::vector<QObject *> app_root::controllers() const {
   std::vector<QObject *> out;
-  for (const auto &c : controllers_) out.push_back(c.get());
+  for (const auto &c : controllers_)
+    out.push_back(c.get());
   return out;
 }
 
@@ -83,20 +86,20 @@ void app_root::start() {
   global.set(QStringLiteral("stage"), QVariant::fromValue<QObject *>(&stage_));
   // 2: Qt Quick draws no focus rectangle of its own, and single touches reach the
   // controls as synthesized press/release/click, which is the gesture mode the app wants.
-  hide_every_screen(); // 3
+  hide_every_screen();                                            // 3
   global.set(QStringLiteral("states"), cvn::us_states_variant()); // 4
-  create_controllers(); // 5
-  TimeoutManager::init(                                         // 6
+  create_controllers();                                           // 5
+  TimeoutManager::init(                                           // 6
       *touch_, *platform_.clock, [this] { timeout_reset(); },
       [this](const QString &seconds) { myDialogBoxFunction(seconds); });
   TimeoutManager::setKioskTimeoutEnabled(false);
   touch_->on_click(instance(QStringLiteral("activity_alert_mc")), // 7
                    [this](const cvn::PointerInfo &) { extend_session(); });
-  context_->screens().show_login(); // 8
+  context_->screens().show_login();                                        // 8
   context_->set_device_id(cvn::settle_device_id(*platform_.secure_store)); // 9
   global.set(QStringLiteral("device_id"), context_->device_id());
   controller<cvn_eula>()->maybe_load(cvn::read_eula_version(*platform_.secure_store)); // 10
-  gateway_->get_security_questions(); // 11
+  gateway_->get_security_questions();                                                  // 11
   // 12: layouts are drawn one to one from the top-left corner; the screen manager
   // sizes every layout itself.
 }

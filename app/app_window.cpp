@@ -33,13 +33,15 @@ bool AppWindow::load(QString *error) {
   QStringList warnings;
   const QMetaObject::Connection collect = QObject::connect(
       view_->engine(), &QQmlEngine::warnings, [&warnings](const QList<QQmlError> &list) {
-        for (const QQmlError &e : list) warnings << e.toString();
+        for (const QQmlError &e : list)
+          warnings << e.toString();
       });
   view_->setSource(QUrl(QStringLiteral("qrc:/app/qml/AppRoot.qml")));
   QObject::disconnect(collect);
   QStringList problems;
   if (view_->status() != QQuickView::Ready || !view_->rootObject()) {
-    for (const QQmlError &e : view_->errors()) problems << e.toString();
+    for (const QQmlError &e : view_->errors())
+      problems << e.toString();
   } else if (view_->rootObject()->property("failedInstances").toInt() > 0) {
     problems << QStringLiteral("%1 layout instances could not be made")
                     .arg(view_->rootObject()->property("failedInstances").toInt())

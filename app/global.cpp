@@ -9,7 +9,9 @@ Global &Global::getInstance() {
   return instance;
 }
 
-Global::Global() { throw std::logic_error(kInstantiationError); }
+Global::Global() {
+  throw std::logic_error(kInstantiationError);
+}
 
 void Global::set(const QString &name, const QVariant &value) {
   const QVariant old = get(name);

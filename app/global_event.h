@@ -12,7 +12,8 @@ class GlobalEvent {
 public:
   static inline const QString PROPERTY_CHANGED = QStringLiteral("globalPropertyChanged");
 
-  GlobalEvent(QString type, QString property) : type_(std::move(type)), property_(std::move(property)) {}
+  GlobalEvent(QString type, QString property)
+      : type_(std::move(type)), property_(std::move(property)) {}
 
   const QString &type() const { return type_; }
   const QString &property() const { return property_; }

@@ -20,7 +20,9 @@ bool is_number(const QVariant &v) {
   }
 }
 
-bool is_object(const QVariant &v) { return v.metaType().flags() & QMetaType::PointerToQObject; }
+bool is_object(const QVariant &v) {
+  return v.metaType().flags() & QMetaType::PointerToQObject;
+}
 
 // A text read as a number the way loose equality reads it: blanks allowed, "" is 0.
 double text_number(const QString &s) {
@@ -32,7 +34,9 @@ double text_number(const QString &s) {
 }
 } // namespace
 
-QVariant null_value() { return QVariant::fromValue(nullptr); }
+QVariant null_value() {
+  return QVariant::fromValue(nullptr);
+}
 
 bool is_null_or_nothing(const QVariant &v) {
   return !v.isValid() || v.metaType().id() == QMetaType::Nullptr;
@@ -110,7 +114,8 @@ int HashMap::size() const {
 }
 
 void HashMap::clear() {
-  for (QVariant &v : values_) v = null_value();
+  for (QVariant &v : values_)
+    v = null_value();
 }
 
 } // namespace cvn

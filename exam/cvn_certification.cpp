@@ -4,9 +4,12 @@
 #include "shell/screen_catalog.h"
 
 cvn_certification::cvn_certification(cvn::ScreenContext &context)
-    : ScreenController(context, QStringLiteral("certification_mc"), QStringLiteral("certification_mobile_mc"), QStringLiteral("certification_bg_mc")) {
-  cvn::ScreenDef view = cvn::view_row("certification", "certification_mc", "certification_mobile_mc",
-                                      "certification_bg_mc", cvn::ViewGroup::LoggedIn);
+    : ScreenController(context, QStringLiteral("certification_mc"),
+                       QStringLiteral("certification_mobile_mc"),
+                       QStringLiteral("certification_bg_mc")) {
+  cvn::ScreenDef view =
+      cvn::view_row("certification", "certification_mc", "certification_mobile_mc",
+                    "certification_bg_mc", cvn::ViewGroup::LoggedIn);
   view.background_under_logo = true;
   view.on_show = [this](bool portrait) {
     if (portrait) {

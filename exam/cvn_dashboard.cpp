@@ -3,7 +3,8 @@
 #include "shell/screen_catalog.h"
 
 cvn_dashboard::cvn_dashboard(cvn::ScreenContext &context)
-    : ScreenController(context, QStringLiteral("dashboard_mc"), QStringLiteral("dashboard_mobile_mc"), QStringLiteral("dashboard_bg_mc")) {
+    : ScreenController(context, QStringLiteral("dashboard_mc"),
+                       QStringLiteral("dashboard_mobile_mc"), QStringLiteral("dashboard_bg_mc")) {
   cvn::ScreenDef view = cvn::view_row(
       "dashboard", "dashboard_mc", "dashboard_mobile_mc", "dashboard_bg_mc",
       cvn::ViewGroup::LoggedIn, cvn::fits::under_logo_left,

@@ -4,7 +4,8 @@
 #include "shell/screen_catalog.h"
 
 cvn_pass_qa_new::cvn_pass_qa_new(cvn::ScreenContext &context)
-    : ScreenController(context, QStringLiteral("q_a_new_mc"), QStringLiteral("q_a_new_mobile_mc"), QStringLiteral("qa_bg_mc")) {
+    : ScreenController(context, QStringLiteral("q_a_new_mc"), QStringLiteral("q_a_new_mobile_mc"),
+                       QStringLiteral("qa_bg_mc")) {
   cvn::ScreenCatalog &catalog = context.catalog();
   cvn::ScreenDef qa =
       cvn::view_row("qa", "q_a_new_mc", "q_a_new_mobile_mc", "qa_bg_mc", cvn::ViewGroup::LoggedIn);
@@ -13,9 +14,9 @@ cvn_pass_qa_new::cvn_pass_qa_new(cvn::ScreenContext &context)
     if (portrait) put_portrait_under_header();
   };
   catalog.add_view(std::move(qa));
-  cvn::ScreenDef completed = cvn::view_row("qa-completed", "q_a_completed_mc",
-                                           "q_a_completed_mobile_mc", "q_a_completed_bg_mc",
-                                           cvn::ViewGroup::LoggedIn);
+  cvn::ScreenDef completed =
+      cvn::view_row("qa-completed", "q_a_completed_mc", "q_a_completed_mobile_mc",
+                    "q_a_completed_bg_mc", cvn::ViewGroup::LoggedIn);
   completed.background_under_logo = true;
   catalog.add_view(std::move(completed));
   cvn::ScreenDef more_info = cvn::view_row(

@@ -5,7 +5,8 @@
 #include "shell/cvn_combo.h"
 
 cvn_personal::cvn_personal(cvn::ScreenContext &context)
-    : ScreenController(context, QStringLiteral("personal_mc"), QStringLiteral("personal_mobile_mc"), QStringLiteral("personal_bg_mc")) {
+    : ScreenController(context, QStringLiteral("personal_mc"), QStringLiteral("personal_mobile_mc"),
+                       QStringLiteral("personal_bg_mc")) {
   auto both_lists = [&](const char *name, cvn_combo *&landscape, cvn_combo *&portrait) {
     landscape = new cvn_combo(context, ref.child(QString::fromLatin1(name)), this);
     portrait = new cvn_combo(context, mobileRef.child(QString::fromLatin1(name)), this);

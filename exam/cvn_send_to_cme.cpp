@@ -3,11 +3,14 @@
 #include "shell/screen_catalog.h"
 
 cvn_send_to_cme::cvn_send_to_cme(cvn::ScreenContext &context)
-    : ScreenController(context, QStringLiteral("send_to_cme_mc"), QStringLiteral("send_to_cme_mobile_mc"), QStringLiteral("send_to_cme_bg_mc")) {
+    : ScreenController(context, QStringLiteral("send_to_cme_mc"),
+                       QStringLiteral("send_to_cme_mobile_mc"),
+                       QStringLiteral("send_to_cme_bg_mc")) {
   context.catalog().add_view(cvn::view_row("send-to-cme", "send_to_cme_mc", "send_to_cme_mobile_mc",
                                            "send_to_cme_bg_mc", cvn::ViewGroup::LoggedIn,
                                            cvn::fits::top_panel, cvn::fits::top_panel));
-  context.catalog().add_form({"send_to_cme_mc", "send_to_cme_mobile_mc", {"ssn_popup_mc/last4_txt"}});
+  context.catalog().add_form(
+      {"send_to_cme_mc", "send_to_cme_mobile_mc", {"ssn_popup_mc/last4_txt"}});
   register_buttons();
 }
 

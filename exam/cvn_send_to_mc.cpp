@@ -3,7 +3,8 @@
 #include "shell/screen_catalog.h"
 
 cvn_send_to_mc::cvn_send_to_mc(cvn::ScreenContext &context)
-    : ScreenController(context, QStringLiteral("send_to_mc_mc"), QStringLiteral("send_to_mc_mobile_mc"), QStringLiteral("send_to_mc_bg_mc")) {
+    : ScreenController(context, QStringLiteral("send_to_mc_mc"),
+                       QStringLiteral("send_to_mc_mobile_mc"), QStringLiteral("send_to_mc_bg_mc")) {
   context.catalog().add_view(cvn::view_row("send-to-mc", "send_to_mc_mc", "send_to_mc_mobile_mc",
                                            "send_to_mc_bg_mc", cvn::ViewGroup::LoggedIn,
                                            cvn::fits::top_panel, cvn::fits::top_panel));

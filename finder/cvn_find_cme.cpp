@@ -5,13 +5,16 @@
 #include "shell/screen_catalog.h"
 
 cvn_find_cme::cvn_find_cme(cvn::ScreenContext &context)
-    : ScreenController(context, QStringLiteral("find_cme_list_mc"), QStringLiteral("find_cme_list_mobile_mc"), QStringLiteral("find_cme_list_bg_mc")) {
+    : ScreenController(context, QStringLiteral("find_cme_list_mc"),
+                       QStringLiteral("find_cme_list_mobile_mc"),
+                       QStringLiteral("find_cme_list_bg_mc")) {
   const QString state = QStringLiteral("location_panel_mc/state_cb");
   statebox = new cvn_combo(
-      context, context.instance(QStringLiteral("find_cme_list_change_location_mc")).at(state), this);
-  stateboxMobile = new cvn_combo(
-      context, context.instance(QStringLiteral("find_cme_list_change_location_mobile_mc")).at(state),
+      context, context.instance(QStringLiteral("find_cme_list_change_location_mc")).at(state),
       this);
+  stateboxMobile = new cvn_combo(
+      context,
+      context.instance(QStringLiteral("find_cme_list_change_location_mobile_mc")).at(state), this);
   cvn::ScreenCatalog &catalog = context.catalog();
   cvn::ScreenDef list =
       cvn::view_row("find-cme-list", "find_cme_list_mc", "find_cme_list_mobile_mc",
@@ -24,10 +27,10 @@ cvn_find_cme::cvn_find_cme(cvn::ScreenContext &context)
   // Leaving the list closes the change-location popup over it for good.
   list.on_hide = [this] { screens().hide_find_cme_change_location(); };
   catalog.add_view(std::move(list));
-  cvn::ScreenDef change_location = cvn::popup_row(
-      "find-cme-change-location", "find_cme_list_change_location_mc",
-      "find_cme_list_change_location_mobile_mc", "find_cme_list_mobile_bg_mc",
-      cvn::fits::under_logo, cvn::fits::under_header);
+  cvn::ScreenDef change_location =
+      cvn::popup_row("find-cme-change-location", "find_cme_list_change_location_mc",
+                     "find_cme_list_change_location_mobile_mc", "find_cme_list_mobile_bg_mc",
+                     cvn::fits::under_logo, cvn::fits::under_header);
   change_location.portrait_placed_as = QStringLiteral("find_cme_list_mobile_mc");
   change_location.background_under_logo = true; // the examiner list's second background
   catalog.add_popup(std::move(change_location));

@@ -3,7 +3,8 @@
 #include "shell/screen_catalog.h"
 
 cvn_about_new::cvn_about_new(cvn::ScreenContext &context)
-    : ScreenController(context, QStringLiteral("about_new_mc"), QStringLiteral("about_new_mobile_mc"), QStringLiteral("about_new_bg_mc")) {
+    : ScreenController(context, QStringLiteral("about_new_mc"),
+                       QStringLiteral("about_new_mobile_mc"), QStringLiteral("about_new_bg_mc")) {
   cvn::ScreenDef view = cvn::view_row("about", "about_new_mc", "about_new_mobile_mc",
                                       "about_new_bg_mc", cvn::ViewGroup::LoggedOut);
   view.on_show = [this](bool) { hide_panels(); };

@@ -3,7 +3,8 @@
 #include "shell/screen_catalog.h"
 
 cvn_clearance::cvn_clearance(cvn::ScreenContext &context)
-    : ScreenController(context, QStringLiteral("clearance_mc"), QStringLiteral("clearance_mobile_mc"), QStringLiteral("clearance_bg_mc")) {
+    : ScreenController(context, QStringLiteral("clearance_mc"),
+                       QStringLiteral("clearance_mobile_mc"), QStringLiteral("clearance_bg_mc")) {
   cvn::ScreenDef popup = cvn::popup_row(
       "clearance", "clearance_mc", "clearance_mobile_mc", "clearance_bg_mc",
       {1, cvn::FitRule::Limit::None, 0, cvn::FitRule::Left::Zero, cvn::FitRule::Top::Zero},

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   g++ cmake ninja-build pkg-config git openssl ca-certificates
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-qpa-plugins libgl-dev
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-workerscript
   qml6-module-qtqml-models qml6-module-qtquick-window

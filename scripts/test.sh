@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the default build, the whole app,
+# Installs what is missing, builds, and runs every test: the format check, the default
+# build (on SQLite and on a throwaway PostgreSQL), the whole app,
 # service and every test again under ASan + UBSan (offscreen, leak checks on), and a
 # bounded fuzz run of the codec.
 set -euo pipefail
@@ -8,6 +9,7 @@ export QT_QPA_PLATFORM=offscreen TZ=UTC
 fuzz_seconds="${CORVANE_FUZZ_SECONDS:-60}"
 
 scripts/setup.sh
+scripts/check-format.sh
 scripts/with-postgres.sh ctest --preset default -j"$(nproc)"
 
 # Configured every time: a build/asan from before the app was part of it keeps its cache.

@@ -1,8 +1,8 @@
 #include "alerts.h"
 
-#include "shell/screen_context.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/screen_catalog.h"
+#include "shell/screen_context.h"
 #include "shell/touch_input.h"
 
 alerts::alerts(cvn::ScreenContext &context)
@@ -17,9 +17,8 @@ alerts::alerts(cvn::ScreenContext &context)
 
 void alerts::register_buttons() {
   for (const cvn::Control &layout : {ref, mobileRef})
-    context_.touch().on_click(layout.child(QStringLiteral("close_btn")), [this](const auto &) {
-      screens().hide_alert();
-    });
+    context_.touch().on_click(layout.child(QStringLiteral("close_btn")),
+                              [this](const auto &) { screens().hide_alert(); });
 }
 
 void alerts::showalert(const QString &title, const QString &message) {

@@ -24,7 +24,8 @@ Control Control::child(const QString &name) const {
 
 Control Control::at(const QString &path) const {
   Control c = *this;
-  for (const QString &part : path.split('/', Qt::SkipEmptyParts)) c = c.child(part);
+  for (const QString &part : path.split('/', Qt::SkipEmptyParts))
+    c = c.child(part);
   return c;
 }
 
@@ -32,7 +33,9 @@ void Control::set_visible(bool visible) {
   if (item_) item_->setVisible(visible);
 }
 
-QString Control::text() const { return item_ ? item_->property("text").toString() : QString(); }
+QString Control::text() const {
+  return item_ ? item_->property("text").toString() : QString();
+}
 
 void Control::set_text(const QString &text) {
   if (!item_) return;
@@ -42,11 +45,14 @@ void Control::set_text(const QString &text) {
 
 void Control::set_html(const QString &html) {
   if (!item_) return;
-  if (item_->property("textFormat").isValid()) item_->setProperty("textFormat", 4); // Text.StyledText
+  if (item_->property("textFormat").isValid())
+    item_->setProperty("textFormat", 4); // Text.StyledText
   item_->setProperty("text", html);
 }
 
-int Control::look() const { return item_ ? item_->property("look").toInt() : 0; }
+int Control::look() const {
+  return item_ ? item_->property("look").toInt() : 0;
+}
 
 void Control::set_look(int look) {
   if (item_) item_->setProperty("look", look);

@@ -37,8 +37,12 @@ public:
 
   qreal x() const { return item_ ? item_->x() : 0; }
   qreal y() const { return item_ ? item_->y() : 0; }
-  void set_x(qreal x) { if (item_) item_->setX(x); }
-  void set_y(qreal y) { if (item_) item_->setY(y); }
+  void set_x(qreal x) {
+    if (item_) item_->setX(x);
+  }
+  void set_y(qreal y) {
+    if (item_) item_->setY(y);
+  }
   // Scaled size as drawn, and the size the layout was designed at.
   qreal width() const { return item_ ? item_->width() * item_->scale() : 0; }
   qreal height() const { return item_ ? item_->height() * item_->scale() : 0; }

@@ -1,7 +1,7 @@
 #include "cvn_combo.h"
 
-#include "shell/screen_context.h"
 #include "shell/cvn_combodetails.h"
+#include "shell/screen_context.h"
 #include "shell/touch_input.h"
 
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "cvn_combodetails.h"
 
-#include "shell/screen_context.h"
 #include "shell/cvn_android_screen_manager.h"
+#include "shell/screen_context.h"
 #include "shell/touch_input.h"
 
 #include <QQmlComponent>

@@ -1,7 +1,8 @@
 #include "cvn_mobile_menu.h"
 
 cvn_mobile_menu::cvn_mobile_menu(cvn::ScreenContext &context)
-    : ScreenController(context, QStringLiteral("mobile_menu_mc"), QStringLiteral(""), QStringLiteral("")) {
+    : ScreenController(context, QStringLiteral("mobile_menu_mc"), QStringLiteral(""),
+                       QStringLiteral("")) {
   context.attach(*this);
   register_buttons();
 }

@@ -28,8 +28,8 @@ void Manager::add_form_listeners(const MirroredForm &form) {
   for (const QString &name : {form.landscape, form.portrait})
     for (const QString &path : form.texts)
       ref.touch().on_key_release(layout(name).at(path), [this, f](int) { form_input_change(*f); });
-  for (const auto &[landscape, portrait] : form.lists)
-    for (const cvn_combo *list : {landscape, portrait})
+  for (const auto &[landscape, mobile] : form.lists)
+    for (const cvn_combo *list : {landscape, mobile})
       if (cvn::ComboEvents *events = list ? cvn::ComboEvents::of(list->control()) : nullptr)
         QObject::connect(events, &cvn::ComboEvents::comboChanged, this,
                          [this, f] { form_select_change(*f); });

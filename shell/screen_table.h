@@ -96,7 +96,8 @@ struct ScreenDef {
 
 // A view's row with the usual fits: under the logo bar, under the portrait header.
 ScreenDef view_row(const char *id, const char *landscape, const char *portrait,
-                   const char *background, ViewGroup group, FitRule landscape_fit = fits::under_logo,
+                   const char *background, ViewGroup group,
+                   FitRule landscape_fit = fits::under_logo,
                    FitRule portrait_fit = fits::under_header);
 ScreenDef popup_row(const char *id, const char *landscape, const char *portrait,
                     const char *background, FitRule landscape_fit, FitRule portrait_fit);

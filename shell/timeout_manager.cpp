@@ -58,7 +58,9 @@ void TimeoutManager::kioskTimeoutReset() {
   setKioskTimeout();
 }
 
-void TimeoutManager::cancelKioskTimeout() { stop(s().kioskTimeoutTimer); }
+void TimeoutManager::cancelKioskTimeout() {
+  stop(s().kioskTimeoutTimer);
+}
 
 void TimeoutManager::setKioskTimeout(qint64 delay_ms) {
   State &st = s();

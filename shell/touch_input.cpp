@@ -13,7 +13,9 @@ TouchInput::TouchInput(QQuickWindow &stage, platform::Clock &clock, QObject *par
   stage_.installEventFilter(this);
 }
 
-qint64 TouchInput::now_ms() const { return clock_.now_ms(); }
+qint64 TouchInput::now_ms() const {
+  return clock_.now_ms();
+}
 
 TouchInput::Handlers &TouchInput::handlers_for(const Control &c, bool pointer) {
   QQuickItem *item = c.item();
@@ -49,7 +51,8 @@ bool TouchInput::eventFilter(QObject *watched, QEvent *event) {
       const auto *mouse = static_cast<QMouseEvent *>(event);
       const PointerInfo info{clock_.now_ms(), mouse->scenePosition()};
       const auto &fns = type == QEvent::MouseButtonPress ? stage_press_ : stage_release_;
-      for (const auto &fn : std::vector<PointerFn>(fns)) fn(info);
+      for (const auto &fn : std::vector<PointerFn>(fns))
+        fn(info);
     }
     return false;
   }
@@ -62,7 +65,8 @@ bool TouchInput::eventFilter(QObject *watched, QEvent *event) {
     const auto *mouse = static_cast<QMouseEvent *>(event);
     it->pressed = true;
     const auto fns = it->press; // a handler may register more handlers
-    for (const auto &fn : fns) fn({clock_.now_ms(), mouse->scenePosition()});
+    for (const auto &fn : fns)
+      fn({clock_.now_ms(), mouse->scenePosition()});
     event->accept();
     return true;
   }
@@ -74,16 +78,19 @@ bool TouchInput::eventFilter(QObject *watched, QEvent *event) {
     const bool inside = item->contains(item->mapFromScene(mouse->scenePosition()));
     const auto release = it->release;
     const auto click = it->click;
-    for (const auto &fn : release) fn(info);
+    for (const auto &fn : release)
+      fn(info);
     if (was_pressed && inside)
-      for (const auto &fn : click) fn(info);
+      for (const auto &fn : click)
+        fn(info);
     event->accept();
     return true;
   }
   case QEvent::KeyRelease: {
     const int key = static_cast<QKeyEvent *>(event)->key();
     const auto fns = it->key_release;
-    for (const auto &fn : fns) fn(key);
+    for (const auto &fn : fns)
+      fn(key);
     return false; // the field still sees its own key events
   }
   default:

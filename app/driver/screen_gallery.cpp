@@ -36,17 +36,17 @@ std::vector<Overlay> overlays(app_root &root) {
   cvn_combodetails *options = &root.context().combo_details();
   return {
       {"busy-indicator", [](auto &m) { m.show_loading(); }, [](auto &m) { m.hide_loading(); }},
-      {"session-warning",
-       [&root](auto &) { root.myDialogBoxFunction(QStringLiteral("30")); },
+      {"session-warning", [&root](auto &) { root.myDialogBoxFunction(QStringLiteral("30")); },
        [](auto &m) { m.hide_activity_alert(); }},
       {"option-screen",
        [options](auto &m) {
          QList<ComboItem> rows;
-         for (const UsState &state : us_states()) rows.append({state.state_name, state.state_code});
-         const Control field =
-             m.ref.instance(m.portrait ? QStringLiteral("personal_mobile_mc")
-                                          : QStringLiteral("personal_mc"))
-                 .child(QStringLiteral("state_cb"));
+         for (const UsState &state : us_states())
+           rows.append({state.state_name, state.state_code});
+         const Control field = m.ref
+                                   .instance(m.portrait ? QStringLiteral("personal_mobile_mc")
+                                                        : QStringLiteral("personal_mc"))
+                                   .child(QStringLiteral("state_cb"));
          options->load_combo(rows, field, 4, QStringLiteral("State"));
        },
        [options](auto &) { options->hide_combo(); }},
@@ -54,14 +54,33 @@ std::vector<Overlay> overlays(app_root &root) {
 }
 // The order of the shots: a view hides only its own group, so what shows under a view
 // depends on the views before it. Screens not named here come after, in declared order.
-const QStringList kViewOrder = {
-    "login",        "register",     "about",         "dashboard",     "things-you-should-know",
-    "certification", "personal",    "medical-history", "signature",   "send-to-cme",
-    "get-form",     "capture-form", "send-to-mc",    "find-cme-list", "exam-form",
-    "qa",           "qa-completed", "qa-more-info"};
-const QStringList kPopupOrder = {"eula",         "alert",          "verify-email",
-                                 "login-locked", "reset-password", "reactivate-account",
-                                 "find-cme-change-location", "find-cme-details", "clearance",
+const QStringList kViewOrder = {"login",
+                                "register",
+                                "about",
+                                "dashboard",
+                                "things-you-should-know",
+                                "certification",
+                                "personal",
+                                "medical-history",
+                                "signature",
+                                "send-to-cme",
+                                "get-form",
+                                "capture-form",
+                                "send-to-mc",
+                                "find-cme-list",
+                                "exam-form",
+                                "qa",
+                                "qa-completed",
+                                "qa-more-info"};
+const QStringList kPopupOrder = {"eula",
+                                 "alert",
+                                 "verify-email",
+                                 "login-locked",
+                                 "reset-password",
+                                 "reactivate-account",
+                                 "find-cme-change-location",
+                                 "find-cme-details",
+                                 "clearance",
                                  "security-questions"};
 
 std::vector<ScreenDef> in_gallery_order(const std::deque<ScreenDef> &declared,

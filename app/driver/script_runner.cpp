@@ -129,7 +129,8 @@ private:
       QStringList files;
       QString why;
       if (!render_every_screen(d, s.word, &files, &why)) return fail(why);
-      print_line(stdout, QStringLiteral("wrote %1 screenshots to %2").arg(files.size()).arg(s.word));
+      print_line(stdout,
+                 QStringLiteral("wrote %1 screenshots to %2").arg(files.size()).arg(s.word));
       return true;
     }
     case Verb::Print:

@@ -2,8 +2,8 @@
 
 #include "app/app_root.h"
 #include "app/app_window.h"
-#include "app/global.h"
 #include "app/driver/recording_network.h"
+#include "app/global.h"
 #include "net/amf/amf_codec.h"
 #include "net/client/amf_qt.h"
 

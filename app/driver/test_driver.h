@@ -2,10 +2,10 @@
 // does: real pointer and key events on named controls, a clock that moves only on request.
 #pragma once
 
-#include "platform/settings.h"
 #include "net/client/cvn_amfphp.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/memory_secure_store.h"
+#include "platform/settings.h"
 #include "shell/control.h"
 
 #include <QPointF>

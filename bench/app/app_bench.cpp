@@ -202,8 +202,9 @@ int startup_child(int argc, char **argv, qint64 parent_t0) {
   window.start();
   const qint64 t_started = monotonic_ns();
   if (!wait_for_frame(swapped)) return 2;
-  const bool login_shown = window.context().instance(QStringLiteral("login_mobile_mc")).visible() &&
-                           !window.context().instance(QStringLiteral("dashboard_mobile_mc")).visible();
+  const bool login_shown =
+      window.context().instance(QStringLiteral("login_mobile_mc")).visible() &&
+      !window.context().instance(QStringLiteral("dashboard_mobile_mc")).visible();
   std::printf("%lld %lld %lld %lld %lld %d\n", (long long)(t_main - parent_t0),
               (long long)(t_load - parent_t0), (long long)(t_loaded - parent_t0),
               (long long)(t_started - parent_t0), (long long)(t_frame - parent_t0),
@@ -331,7 +332,8 @@ int census(int argc, char **argv) {
   std::vector<std::pair<int, QByteArray>> rows;
   for (auto it = by_type.cbegin(); it != by_type.cend(); ++it)
     rows.emplace_back(it.value(), it.key());
-  std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+  std::sort(rows.begin(), rows.end(),
+            [](const auto &a, const auto &b) { return a.first > b.first; });
   for (const auto &[count, name] : rows)
     std::printf("%7d  %s\n", count, name.constData());
 
@@ -355,9 +357,8 @@ int census(int argc, char **argv) {
     }
     made.emplace_back(stats_of(times).median, objects, name);
   }
-  std::sort(made.begin(), made.end(), [](const auto &a, const auto &b) {
-    return std::get<0>(a) > std::get<0>(b);
-  });
+  std::sort(made.begin(), made.end(),
+            [](const auto &a, const auto &b) { return std::get<0>(a) > std::get<0>(b); });
   double total = 0;
   for (const auto &[t, objects, name] : made) {
     total += t;
@@ -366,25 +367,43 @@ int census(int argc, char **argv) {
   std::printf("  %8.3f ms in all, made again one by one\n", total);
 
   // The shared components, 200 of each made in one creation: the cost of one instance.
-  const char *shared[] = {"CvnText { text: \"Two words\" }", "Text { text: \"Two words\" }",
-                          "Rectangle { border.width: 2 }", "Icon { name: \"tick\" }",
-                          "CvnButton { text: \"Go\" }", "CvnTextField { }", "RuleRow { text: \"Rule\" }",
-                          "InlineNote { text: \"Note\" }", "StatusMark { }", "MenuItem { text: \"Item\" }",
-                          "Checkbox { text: \"Box\" }", "SelectionList { }", "Card { }", "CvnLink { text: \"Link\" }",
-                          "CloseButton { }", "ChoiceButton { text: \"Yes\" }", "CvnScrollPane { }",
-                          "BulletList { items: [\"One\", \"Two\"] }", "ErrorMark { }",
- "Rectangle { color: Theme.ink }", "Rectangle { color: \"#1B1F24\" }",
- "Text { text: \"Two words\"; font.family: \"Roboto\"; font.pixelSize: 30; wrapMode: Text.WordWrap; textFormat: Text.PlainText; lineHeight: 1.2 }",
- "Text { text: \"Two words\"; font.family: Theme.font; font.pixelSize: Theme.bodySize; wrapMode: Text.WordWrap; textFormat: Text.PlainText; lineHeight: 1.2 }",
- "Text { text: \"Two words\"; font { family: \"Roboto\"; pixelSize: 30 } }",
- "Text { text: \"Two words\"; font: Qt.font({family: \"Roboto\", pixelSize: 30}) }",
- "Item { Accessible.role: Accessible.Button; Accessible.name: \"x\" }",
- "Item { activeFocusOnTab: true }",
- "Item { Rectangle { visible: parent.activeFocus } }",
- "Item { property int a: 1; property string b: \"x\"; property bool c: false; property var d: [] }",
- "Row { Item {} }", "Item { Item { anchors.centerIn: parent } }"
-};
-  std::printf("One instance of each shared component (each made alone, fastest of 15 rounds of 200):\n");
+  const char *shared[] = {
+      "CvnText { text: \"Two words\" }",
+      "Text { text: \"Two words\" }",
+      "Rectangle { border.width: 2 }",
+      "Icon { name: \"tick\" }",
+      "CvnButton { text: \"Go\" }",
+      "CvnTextField { }",
+      "RuleRow { text: \"Rule\" }",
+      "InlineNote { text: \"Note\" }",
+      "StatusMark { }",
+      "MenuItem { text: \"Item\" }",
+      "Checkbox { text: \"Box\" }",
+      "SelectionList { }",
+      "Card { }",
+      "CvnLink { text: \"Link\" }",
+      "CloseButton { }",
+      "ChoiceButton { text: \"Yes\" }",
+      "CvnScrollPane { }",
+      "BulletList { items: [\"One\", \"Two\"] }",
+      "ErrorMark { }",
+      "Rectangle { color: Theme.ink }",
+      "Rectangle { color: \"#1B1F24\" }",
+      "Text { text: \"Two words\"; font.family: \"Roboto\"; font.pixelSize: 30; wrapMode: "
+      "Text.WordWrap; textFormat: Text.PlainText; lineHeight: 1.2 }",
+      "Text { text: \"Two words\"; font.family: Theme.font; font.pixelSize: Theme.bodySize; "
+      "wrapMode: Text.WordWrap; textFormat: Text.PlainText; lineHeight: 1.2 }",
+      "Text { text: \"Two words\"; font { family: \"Roboto\"; pixelSize: 30 } }",
+      "Text { text: \"Two words\"; font: Qt.font({family: \"Roboto\", pixelSize: 30}) }",
+      "Item { Accessible.role: Accessible.Button; Accessible.name: \"x\" }",
+      "Item { activeFocusOnTab: true }",
+      "Item { Rectangle { visible: parent.activeFocus } }",
+      "Item { property int a: 1; property string b: \"x\"; property bool c: false; property var d: "
+      "[] }",
+      "Row { Item {} }",
+      "Item { Item { anchors.centerIn: parent } }"};
+  std::printf(
+      "One instance of each shared component (each made alone, fastest of 15 rounds of 200):\n");
   for (const char *item : shared)
     print_shared_cost(engine, item);
   return 0;

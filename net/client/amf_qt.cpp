@@ -33,13 +33,15 @@ amf::Value to_amf(const QVariant &v) {
   case QMetaType::QVariantList:
   case QMetaType::QStringList: {
     amf::Array a;
-    for (const QVariant &item : v.toList()) a.dense.push_back(to_amf(item));
+    for (const QVariant &item : v.toList())
+      a.dense.push_back(to_amf(item));
     return amf::Value(std::move(a));
   }
   case QMetaType::QVariantMap: {
     amf::Object o;
     const QVariantMap m = v.toMap();
-    for (auto it = m.begin(); it != m.end(); ++it) o.set(it.key().toStdString(), to_amf(it.value()));
+    for (auto it = m.begin(); it != m.end(); ++it)
+      o.set(it.key().toStdString(), to_amf(it.value()));
     return amf::Value(std::move(o));
   }
   default:
@@ -56,22 +58,28 @@ QVariant to_variant(const amf::Value &v) {
   if (const auto *date = v.get<amf::Date>())
     return QDateTime::fromMSecsSinceEpoch(qint64(date->ms), Qt::UTC);
   if (const auto *bytes = v.get<amf::ByteArray>())
-    return QByteArray(reinterpret_cast<const char *>(bytes->bytes.data()), qsizetype(bytes->bytes.size()));
+    return QByteArray(reinterpret_cast<const char *>(bytes->bytes.data()),
+                      qsizetype(bytes->bytes.size()));
   if (const auto *a = v.get<amf::Array>()) {
     if (a->associative.empty()) {
       QVariantList list;
-      for (const amf::Value &item : a->dense) list << to_variant(item);
+      for (const amf::Value &item : a->dense)
+        list << to_variant(item);
       return list;
     }
     QVariantMap map;
-    for (std::size_t i = 0; i < a->dense.size(); ++i) map.insert(QString::number(i), to_variant(a->dense[i]));
-    for (const auto &[key, value] : a->associative) map.insert(text_of(key), to_variant(value));
+    for (std::size_t i = 0; i < a->dense.size(); ++i)
+      map.insert(QString::number(i), to_variant(a->dense[i]));
+    for (const auto &[key, value] : a->associative)
+      map.insert(text_of(key), to_variant(value));
     return map;
   }
   if (const auto *o = v.get<amf::Object>()) {
     QVariantMap map;
-    for (const auto &[key, value] : o->sealed) map.insert(text_of(key), to_variant(value));
-    for (const auto &[key, value] : o->dynamic_members) map.insert(text_of(key), to_variant(value));
+    for (const auto &[key, value] : o->sealed)
+      map.insert(text_of(key), to_variant(value));
+    for (const auto &[key, value] : o->dynamic_members)
+      map.insert(text_of(key), to_variant(value));
     return map;
   }
   return {};

@@ -16,7 +16,9 @@ amf::Value to_amf(const QVariant &v);
 // null and undefined an invalid variant, byte arrays QByteArray.
 QVariant to_variant(const amf::Value &v);
 
-inline QString text_of(const std::string &s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline QString text_of(const std::string &s) {
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 } // namespace cvn::net
 

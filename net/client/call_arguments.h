@@ -39,8 +39,8 @@ struct PersonalFields {
 // The fields of save_certification before the user id, in wire order.
 struct CertificationFields {
   QString last_exam_day, last_exam_month, last_exam_year, expiration_day, expiration_month,
-      expiration_year, examiner_name, examiner_address, examiner_city, examiner_state,
-      examiner_zip, examiner_phone;
+      expiration_year, examiner_name, examiner_address, examiner_city, examiner_state, examiner_zip,
+      examiner_phone;
 };
 
 } // namespace cvn::net

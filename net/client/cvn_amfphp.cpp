@@ -13,8 +13,12 @@ using cvn::net::SentCall;
 using RemoteId = cvn::net::RemoteId;
 
 namespace {
-amf::Value text(const QString &s) { return amf::Value(s.toStdString()); }
-amf::Value id(const RemoteId &i) { return i.value(); }
+amf::Value text(const QString &s) {
+  return amf::Value(s.toStdString());
+}
+amf::Value id(const RemoteId &i) {
+  return i.value();
+}
 
 template <class Codes> amf::Value list_of(const Codes &items) {
   amf::Array a;
@@ -29,7 +33,8 @@ template <class Codes> amf::Value list_of(const Codes &items) {
 }
 
 std::optional<RemoteId> id_of_number(double d) {
-  if (d != d || d < -(1 << 28) || d >= (1 << 28) || double(std::int32_t(d)) != d) return std::nullopt;
+  if (d != d || d < -(1 << 28) || d >= (1 << 28) || double(std::int32_t(d)) != d)
+    return std::nullopt;
   return RemoteId(std::int32_t(d));
 }
 } // namespace
@@ -118,7 +123,8 @@ void cvn_amfphp::onFault() {
 // --- the operations, in catalogue order ---
 
 void cvn_amfphp::get_eula() {
-  send("get_eula", {}, [](const ReplyRoutes &r, const amf::Value &v) { r.eula.handle_get_eula(v); });
+  send("get_eula", {},
+       [](const ReplyRoutes &r, const amf::Value &v) { r.eula.handle_get_eula(v); });
 }
 
 void cvn_amfphp::get_security_questions() {
@@ -148,8 +154,7 @@ void cvn_amfphp::send_verification_email(const RemoteId &user_id) {
 void cvn_amfphp::save_security_answers(const RemoteId &user_id, const RemoteId &q1,
                                        const QString &a1, const RemoteId &q2, const QString &a2,
                                        const RemoteId &q3, const QString &a3) {
-  send("save_security_answers",
-       {id(user_id), id(q1), text(a1), id(q2), text(a2), id(q3), text(a3)},
+  send("save_security_answers", {id(user_id), id(q1), text(a1), id(q2), text(a2), id(q3), text(a3)},
        [](const ReplyRoutes &r, const amf::Value &) { r.registration.handle_security_saved(); });
 }
 
@@ -176,7 +181,9 @@ void cvn_amfphp::submit_security_answers(const RemoteId &user_id, const RemoteId
        });
 }
 
-void cvn_amfphp::logout(const RemoteId &user_id) { send("logout", {id(user_id)}, nullptr); }
+void cvn_amfphp::logout(const RemoteId &user_id) {
+  send("logout", {id(user_id)}, nullptr);
+}
 
 void cvn_amfphp::save_personal(const cvn::net::PersonalFields &f, const RemoteId &user_id) {
   send("save_personal",

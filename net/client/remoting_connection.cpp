@@ -15,9 +15,8 @@ RemotingConnection::RemotingConnection(QNetworkAccessManager &network, QUrl gate
                                        QObject *parent)
     : QObject(parent), network_(network), gateway_(std::move(gateway)) {}
 
-std::optional<QByteArray> RemotingConnection::encode(const QString &target,
-                                                     std::vector<amf::Value> arguments,
-                                                     QString *why) {
+std::optional<QByteArray>
+RemotingConnection::encode(const QString &target, std::vector<amf::Value> arguments, QString *why) {
   amf::Packet packet;
   packet.version = 3;
   amf::Message message;
@@ -67,7 +66,8 @@ void RemotingConnection::post(const QByteArray &packet, CallHandlers handlers) {
                        QNetworkRequest::ManualRedirectPolicy);
   QNetworkReply *reply = network_.post(request, packet);
   connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError> &errors) {
-    reply->setProperty("cvn_ssl_error", errors.isEmpty() ? QString() : errors.first().errorString());
+    reply->setProperty("cvn_ssl_error",
+                       errors.isEmpty() ? QString() : errors.first().errorString());
   });
   connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
     if (received > kMaxReplyBytes) reply->abort();

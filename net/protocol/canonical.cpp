@@ -140,8 +140,8 @@ char *detail::strip_qa_into(char *dst, std::string_view src) {
       std::memcpy(&word, p, 8);
       const std::uint64_t backslash = word ^ (kOnes * '\\');
       if (((backslash - kOnes) & ~backslash & kHigh) != 0) break;
-      // Bytes come out of the word, not from memory: a load from p would wait on the
-      // store before it, which may land on the same bytes.
+        // Bytes come out of the word, not from memory: a load from p would wait on the
+        // store before it, which may land on the same bytes.
 #pragma GCC unroll 8
       for (int i = 0; i < 8; ++i) {
         const int shift = std::endian::native == std::endian::little ? 8 * i : 56 - 8 * i;

@@ -98,8 +98,9 @@ bool EncryptedFileStore::save() {
   crypto_aead_xchacha20poly1305_ietf_encrypt(
       reinterpret_cast<unsigned char *>(cipher.data()), &cipher_len,
       reinterpret_cast<const unsigned char *>(plain.constData()),
-      static_cast<unsigned long long>(plain.size()), reinterpret_cast<const unsigned char *>(kMagic),
-      kMagicLen, nullptr, reinterpret_cast<const unsigned char *>(nonce.constData()),
+      static_cast<unsigned long long>(plain.size()),
+      reinterpret_cast<const unsigned char *>(kMagic), kMagicLen, nullptr,
+      reinterpret_cast<const unsigned char *>(nonce.constData()),
       reinterpret_cast<const unsigned char *>(key.constData()));
   sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
   blob += cipher.left(static_cast<qsizetype>(cipher_len));

@@ -8,7 +8,9 @@ namespace cvn::platform {
 SystemClock::SystemClock() = default;
 SystemClock::~SystemClock() = default; // timers are children of owner_
 
-qint64 SystemClock::now_ms() const { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 SystemClock::now_ms() const {
+  return QDateTime::currentMSecsSinceEpoch();
+}
 
 Clock::TimerId SystemClock::start_timer(qint64 delay_ms, bool repeat, std::function<void()> fire) {
   const TimerId id = next_id_++;

@@ -187,22 +187,22 @@ inline amf::Value references_value() {
 // arguments as AMF0 string, number, boolean, null, long string and strict array, and
 // one AMF3 object after a 0x11 switch; the body length is unknown.
 inline std::vector<std::uint8_t> amf0_peer_request() {
-  return {0x00, 0x00, 0x00, 0x01,                                     // version 0, 1 header
-          0x00, 0x07, 's',  'e',  's',  's',  'i',  'o',  'n',  0x00, // "session", optional
-          0x00, 0x00, 0x00, 0x06, 0x02, 0x00, 0x03, 'a',  '4',  '1',  // AMF0 "a41"
-          0x00, 0x01,                                                 // 1 message
-          0x00, 0x15, 'c',  'o',  'r',  'v',  'a',  'n',  'e',  '.',  'g',  'e', 't',  '_',
-          'q',  'u',  'e',  's',  't',  'i',  'o',  'n',  's',  0x00, 0x02, '/', '7', // target,
-                                                                                      // response
+  return {0x00, 0x00, 0x00, 0x01,                                  // version 0, 1 header
+          0x00, 0x07, 's', 'e', 's', 's', 'i', 'o', 'n', 0x00,     // "session", optional
+          0x00, 0x00, 0x00, 0x06, 0x02, 0x00, 0x03, 'a', '4', '1', // AMF0 "a41"
+          0x00, 0x01,                                              // 1 message
+          0x00, 0x15, 'c', 'o', 'r', 'v', 'a', 'n', 'e', '.', 'g', 'e', 't', '_', 'q', 'u', 'e',
+          's', 't', 'i', 'o', 'n', 's', 0x00, 0x02, '/', '7',         // target,
+                                                                      // response
           0xFF, 0xFF, 0xFF, 0xFF,                                     // unknown length
           0x0A, 0x00, 0x00, 0x00, 0x07,                               // 7 arguments
-          0x02, 0x00, 0x05, 'e',  'n',  '_',  'U',  'S',              // "en_US"
+          0x02, 0x00, 0x05, 'e', 'n', '_', 'U', 'S',                  // "en_US"
           0x00, 0x40, 0x45, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,       // 42.0
           0x01, 0x01,                                                 // true
           0x05,                                                       // null
-          0x0C, 0x00, 0x00, 0x00, 0x02, 'o',  'k',                    // long string "ok"
+          0x0C, 0x00, 0x00, 0x00, 0x02, 'o', 'k',                     // long string "ok"
           0x0A, 0x00, 0x00, 0x00, 0x02, 0x06, 0x00, 0x00, 0x00, 0x00, // [undefined, 0.0]
-          0x00, 0x00, 0x00, 0x00, 0x00, 0x11, 0x0A, 0x0B, 0x01, 0x05, 'i',  'd', 0x04, 0x07,
+          0x00, 0x00, 0x00, 0x00, 0x00, 0x11, 0x0A, 0x0B, 0x01, 0x05, 'i', 'd', 0x04, 0x07,
           0x01}; // {id: 7}
 }
 

@@ -1,6 +1,6 @@
 // The device identifier and the accepted agreement version in the encrypted store.
-#include "app/device_identity.h"
 #include "account/eula_version.h"
+#include "app/device_identity.h"
 #include "platform/fake/memory_secure_store.h"
 
 #include <QRegularExpression>
@@ -11,7 +11,8 @@ namespace {
 
 TEST(DeviceIdentityTest, ANewIdentifierIsThirtyCapitalsOrDigits) {
   const QRegularExpression shape("^[A-Z0-9]{30}$");
-  for (int i = 0; i < 50; ++i) EXPECT_TRUE(shape.match(cvn::make_device_id()).hasMatch());
+  for (int i = 0; i < 50; ++i)
+    EXPECT_TRUE(shape.match(cvn::make_device_id()).hasMatch());
 }
 
 TEST(DeviceIdentityTest, EveryCharacterIsAboutEquallyLikely) {
@@ -19,10 +20,12 @@ TEST(DeviceIdentityTest, EveryCharacterIsAboutEquallyLikely) {
   const QString alphabet = QString::fromLatin1(cvn::kDeviceIdAlphabet);
   constexpr int kIds = 4000; // 120000 characters, about 3333 of each
   for (int i = 0; i < kIds; ++i)
-    for (QChar c : cvn::make_device_id()) ++counts[static_cast<std::size_t>(alphabet.indexOf(c))];
+    for (QChar c : cvn::make_device_id())
+      ++counts[static_cast<std::size_t>(alphabet.indexOf(c))];
   const double expected = kIds * 30.0 / 36.0;
   double chi2 = 0;
-  for (int n : counts) chi2 += (n - expected) * (n - expected) / expected;
+  for (int n : counts)
+    chi2 += (n - expected) * (n - expected) / expected;
   // 35 degrees of freedom: above 75 happens by chance less than once in 10^4 runs.
   EXPECT_LT(chi2, 75.0);
   EXPECT_GT(counts[35], 0) << "the digit 9 occurs";

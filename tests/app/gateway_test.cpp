@@ -262,17 +262,30 @@ TEST_F(GatewayTest, EveryOperationMatchesTheCatalogueAndRoutesItsReply) {
       {"login", [](auto &g) { g.login("e@x.org", "pw"); }, "handle_login"},
       {"update_password", [](auto &g) { g.update_password("e@x.org", "a", "b"); },
        "handle_update_password"},
-      {"submit_security_answers",
-       [&](auto &g) { g.submit_security_answers(user, 1, 2, "a", "b"); },
+      {"submit_security_answers", [&](auto &g) { g.submit_security_answers(user, 1, 2, "a", "b"); },
        "handle_submit_security_answers"},
       {"logout", [&](auto &g) { g.logout(user); }, ""},
-      {"save_personal", [&](auto &g) { g.save_personal({.first_name = "Ann"}, user); },
+      {"save_personal",
+       [&](auto &g) {
+         cvn::net::PersonalFields fields;
+         fields.first_name = "Ann";
+         g.save_personal(fields, user);
+       },
        "handle_save_personal"},
       {"save_medical_history", [&](auto &g) { g.save_medical_history("m", "s", "o", "t", user); },
        "handle_save_medical_history"},
-      {"save_certification", [&](auto &g) { g.save_certification({.last_exam_day = "3"}, user); },
+      {"save_certification",
+       [&](auto &g) {
+         cvn::net::CertificationFields fields;
+         fields.last_exam_day = "3";
+         g.save_certification(fields, user);
+       },
        "handle_save_certification"},
-      {"save_qa_data", [&](auto &g) { g.save_qa_data(user, {0, 1}, {"", "x"}, 0); }, ""},
+      {"save_qa_data",
+       [&](auto &g) {
+         g.save_qa_data(user, {0, 1}, {"", "x"}, 0);
+       },
+       ""},
       {"get_clearance_letters", [](auto &g) { g.get_clearance_letters(7); },
        "handle_get_clearance_letters"},
       {"send_clearance_letter", [](auto &g) { g.send_clearance_letter("e@x.org", 12); }, ""},

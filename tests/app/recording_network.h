@@ -20,8 +20,10 @@ public:
     setUrl(request.url());
     setOperation(QNetworkAccessManager::PostOperation);
     open(QIODevice::ReadOnly);
-    if (error != NoError) setError(error, QStringLiteral("canned failure"));
-    else setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+    if (error != NoError)
+      setError(error, QStringLiteral("canned failure"));
+    else
+      setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
     QTimer::singleShot(0, this, [this, error] {
       if (error != NoError) emit errorOccurred(error);
       setFinished(true);
@@ -29,7 +31,9 @@ public:
     });
   }
   void abort() override {}
-  qint64 bytesAvailable() const override { return body_.size() - pos_ + QIODevice::bytesAvailable(); }
+  qint64 bytesAvailable() const override {
+    return body_.size() - pos_ + QIODevice::bytesAvailable();
+  }
 
 protected:
   qint64 readData(char *data, qint64 max) override {

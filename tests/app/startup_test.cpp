@@ -1,11 +1,11 @@
 // The start-up routine: what it puts in the shared state, in which order, what it leaves
 // visible, and its first two remote calls.
 #include "account/cvn_eula.h"
-#include "shell/screen_context.h"
 #include "app/driver/test_driver.h"
 #include "app/global.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
+#include "shell/screen_context.h"
 #include "shell/timeout_manager.h"
 #include "tests/driver/offline_settings.h"
 
@@ -25,13 +25,36 @@ std::unique_ptr<cvn::TestDriver> boot(QSize surface = cvn::TestDriver::kPhonePor
 TEST(StartupTest, FillsTheSharedStateInItsFixedOrder) {
   auto driver = boot();
   ASSERT_TRUE(driver);
-  const QStringList expected = {
-      "stage", "states", "exam_menu", "ads", "alerts", "about_new", "authentication", "amfphp",
-      "capture_form", "certification", "clearance", "combo_details", "dashboard", "eula",
-      "find_cme", "floating_links", "get_form", "loading", "medical_history", "pass_qa_new",
-      "personal", "register", "send_to_cme", "send_to_mc", "signature",
-      "things_you_should_know_new", "push_notifications", "mobile_menu",
-      "cvn_android_screen_manager", "device_id"};
+  const QStringList expected = {"stage",
+                                "states",
+                                "exam_menu",
+                                "ads",
+                                "alerts",
+                                "about_new",
+                                "authentication",
+                                "amfphp",
+                                "capture_form",
+                                "certification",
+                                "clearance",
+                                "combo_details",
+                                "dashboard",
+                                "eula",
+                                "find_cme",
+                                "floating_links",
+                                "get_form",
+                                "loading",
+                                "medical_history",
+                                "pass_qa_new",
+                                "personal",
+                                "register",
+                                "send_to_cme",
+                                "send_to_mc",
+                                "signature",
+                                "things_you_should_know_new",
+                                "push_notifications",
+                                "mobile_menu",
+                                "cvn_android_screen_manager",
+                                "device_id"};
   QStringList keys;
   for (const QString &entry : Global::getInstance().toString().split("},{"))
     keys << entry.section(':', 0, 0).remove('{');
@@ -101,8 +124,7 @@ TEST(StartupTest, HandsTheStoredAgreementVersionToTheAgreementCheck) {
     store.entries["cvn_eula_version"] = stored;
     auto driver = boot(cvn::TestDriver::kPhonePortrait, &store);
     ASSERT_TRUE(driver);
-    EXPECT_EQ(driver->controller<cvn_eula>()->accepted_version(), version)
-        << stored.toStdString();
+    EXPECT_EQ(driver->controller<cvn_eula>()->accepted_version(), version) << stored.toStdString();
   }
 }
 

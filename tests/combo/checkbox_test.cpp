@@ -1,6 +1,6 @@
 // The checkbox: its two looks, the tap that toggles it, and check/uncheck.
-#include "shell/screen_context.h"
 #include "shell/checkbox_mc.h"
+#include "shell/screen_context.h"
 #include "tests/combo/combo_fixture.h"
 
 #include <QQuickItem>

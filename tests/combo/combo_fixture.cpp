@@ -1,9 +1,9 @@
 #include "tests/combo/combo_fixture.h"
 
-#include "shell/screen_context.h"
 #include "app/global.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combodetails.h"
+#include "shell/screen_context.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -1,13 +1,13 @@
 // The mirroring of form fields between the landscape and portrait layouts: typed text, list
 // choices and the terms box follow into the other layout, in the orientation in force.
 #include "account/cvn_register.h"
-#include "shell/screen_context.h"
 #include "app/global.h"
 #include "exam/cvn_personal.h"
 #include "finder/cvn_find_cme.h"
 #include "shell/checkbox_mc.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combo.h"
+#include "shell/screen_context.h"
 #include "tests/combo/combo_fixture.h"
 
 #include <QQuickItem>
@@ -95,7 +95,8 @@ TEST_F(MirroringTest, TextTypedInEitherOrientationIsInTheOtherLayoutWithTheWhole
        "ssn_popup_mc/last4_txt", "12"},
       {"send-to-mc", false, "send_to_mc_mc", "send_to_mc_mobile_mc", "ssn_popup_mc/last4_txt",
        "ssn_popup_mc/last4_txt", "12"},
-      {"qa", false, "q_a_new_mc", "q_a_new_mobile_mc", "number_entry_txt", "number_entry_txt", "12"},
+      {"qa", false, "q_a_new_mc", "q_a_new_mobile_mc", "number_entry_txt", "number_entry_txt",
+       "12"},
       {"qa-more-info", false, "qa_more_info_mc", "qa_more_info_mobile_mc", "answer_txt",
        "answer_txt", "ab"},
       {"find-cme-change-location", true, "find_cme_list_change_location_mc",
@@ -159,8 +160,7 @@ TEST_F(MirroringTest, AListChoiceReachesTheTwinListAndRecopiesEveryListOfTheForm
       {"clp_cdl_cb", personal->clpcdlbox, personal->clpcdlboxMobile, yes_no},
   };
   for (const auto &l : lists) {
-    const auto [on_l, on_p] =
-        both("personal_mc", "personal_mobile_mc", l.path);
+    const auto [on_l, on_p] = both("personal_mc", "personal_mobile_mc", l.path);
     l.landscape = list_on(on_l, l.landscape, personal, l.rows);
     l.portrait = list_on(on_p, l.portrait, personal, l.rows);
   }
@@ -187,8 +187,7 @@ TEST_F(MirroringTest, AListChoiceReachesTheTwinListAndRecopiesEveryListOfTheForm
 TEST_F(MirroringTest, TheTermsBoxTwinTakesTheStateTheTouchedBoxToggledTo) {
   auto *registration = driver->controller<cvn_register>();
   ASSERT_TRUE(registration);
-  const auto [box_l, box_p] =
-      both("register_mc", "register_mobile_mc", "terms_cb");
+  const auto [box_l, box_p] = both("register_mc", "register_mobile_mc", "terms_cb");
   manager().show_view("register");
   driver->settle();
 
@@ -218,10 +217,8 @@ TEST_F(MirroringTest, TheLocationPanelsCityAndStateFollowIntoTheOtherOrientation
   ASSERT_TRUE(finder);
   const QString land = "find_cme_list_change_location_mc";
   const QString port = "find_cme_list_change_location_mobile_mc";
-  const auto [city_l, city_p] =
-      both(land, port, "location_panel_mc/city_txt");
-  const auto [state_l, state_p] =
-      both(land, port, "location_panel_mc/state_cb");
+  const auto [city_l, city_p] = both(land, port, "location_panel_mc/city_txt");
+  const auto [state_l, state_p] = both(land, port, "location_panel_mc/state_cb");
   const QList<ComboItem> states{{"Select a State", "0"}, {"Alabama", "AL"}, {"Alaska", "AK"}};
   finder->statebox = list_on(state_l, finder->statebox, finder, states);
   finder->stateboxMobile = list_on(state_p, finder->stateboxMobile, finder, states);
@@ -260,4 +257,3 @@ TEST_F(MirroringTest, TheCertificateHintsAreUpdatedAfterTheCopy) {
 
 } // namespace
 } // namespace cvn
-

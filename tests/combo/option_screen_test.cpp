@@ -1,10 +1,10 @@
 // The selection list and its option screen, driven through real taps: opening, the tap rule
 // that tells a choice from a scroll, the initial scroll, Done, and turning the phone.
-#include "shell/screen_context.h"
 #include "app/global.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combo.h"
 #include "shell/cvn_combodetails.h"
+#include "shell/screen_context.h"
 #include "shell/touch_input.h"
 #include "tests/combo/combo_fixture.h"
 

@@ -1,8 +1,8 @@
 // The test driver against the app itself: booting, taps, typing, rotation and pictures.
-#include "app/global.h"
-#include "shell/screen_context.h"
 #include "app/driver/test_driver.h"
+#include "app/global.h"
 #include "shell/alerts.h"
+#include "shell/screen_context.h"
 #include "shell/touch_input.h"
 #include "tests/driver/offline_settings.h"
 
@@ -113,7 +113,8 @@ TEST_F(DriverTest, ATapLandsWhereTheControlIsDrawnOnTheScaledLayout) {
   Control field = driver->control("login_mobile_mc/password_txt");
   ASSERT_LT(driver->control("login_mobile_mc").scale(), 1.0);
   std::vector<QPointF> at;
-  driver->context().touch().on_press(field, [&](const PointerInfo &p) { at.push_back(p.scene_pos); });
+  driver->context().touch().on_press(field,
+                                     [&](const PointerInfo &p) { at.push_back(p.scene_pos); });
   ASSERT_TRUE(driver->tap("login_mobile_mc/password_txt", 50, QPointF(2, 2))) << error();
   ASSERT_EQ(at.size(), 1u);
   const QPointF expected = field.item()->mapToScene(QPointF(2, 2));
@@ -124,7 +125,7 @@ TEST_F(DriverTest, ATapLandsWhereTheControlIsDrawnOnTheScaledLayout) {
 TEST_F(DriverTest, TypingFillsTheFieldAndFiresAKeyReleasePerCharacter) {
   std::vector<int> released;
   driver->context().touch().on_key_release(driver->control("login_mobile_mc/username_txt"),
-                                        [&](int key) { released.push_back(key); });
+                                           [&](int key) { released.push_back(key); });
   ASSERT_TRUE(driver->type("login_mobile_mc/username_txt", "Ab 1@")) << error();
   EXPECT_EQ(driver->text("login_mobile_mc/username_txt"), "Ab 1@");
   EXPECT_THAT(released, ElementsAre(Qt::Key_A, Qt::Key_B, Qt::Key_Space, Qt::Key_1, Qt::Key_At));

@@ -1,9 +1,9 @@
 // The app against the real service: the start-up calls, what the device keeps between
 // boots, and how a call signed with the wrong constant ends.
-#include "app/global.h"
 #include "account/cvn_register.h"
-#include "app/device_identity.h"
 #include "account/eula_version.h"
+#include "app/device_identity.h"
+#include "app/global.h"
 #include "net/protocol/signing.h"
 #include "service/gateway.h"
 #include "tests/e2e/service_fixture.h"

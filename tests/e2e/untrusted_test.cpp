@@ -1,7 +1,7 @@
 // The app against a service whose certificate it has no reason to trust: its own binary,
 // because trusting a certificate authority lasts for the whole process.
-#include "app/global.h"
 #include "account/cvn_register.h"
+#include "app/global.h"
 #include "tests/e2e/service_fixture.h"
 
 #include <gmock/gmock.h>
@@ -24,8 +24,7 @@ TEST_F(UntrustedServiceTest, CallsFailQuietlyAndTheAppCarriesOn) {
   }
   EXPECT_FALSE(driver->visible("loading_mc"));
   EXPECT_FALSE(driver->visible("eula_mobile_mc"));
-  EXPECT_TRUE(
-      driver->controller<cvn_register>()->security_questions().isEmpty());
+  EXPECT_TRUE(driver->controller<cvn_register>()->security_questions().isEmpty());
   // Still alive and answering the user.
   ASSERT_TRUE(driver->type("login_mobile_mc/username_txt", "pat")) << driver->error().toStdString();
   EXPECT_EQ(driver->text("login_mobile_mc/username_txt"), "pat");

@@ -20,8 +20,8 @@ QJSValue theme(QJSEngine &js) {
   QFile file(QStringLiteral(":/shell/qml/Theme.js"));
   if (!file.open(QIODevice::ReadOnly)) return {};
   QString source = QString::fromUtf8(file.readAll());
-  source.remove(QRegularExpression(QStringLiteral("^\\.pragma.*$"),
-                                   QRegularExpression::MultilineOption));
+  source.remove(
+      QRegularExpression(QStringLiteral("^\\.pragma.*$"), QRegularExpression::MultilineOption));
   const QJSValue result = js.evaluate(source);
   EXPECT_FALSE(result.isError()) << result.toString().toStdString();
   return js.globalObject();
@@ -89,9 +89,8 @@ TEST(ThemeTest, WrittenOutValuesAreTheThemes) {
     ASSERT_TRUE(made);
     const QVariant shown = QQmlProperty::read(made.get(), QString::fromLatin1(c.property));
     ASSERT_TRUE(shown.isValid());
-    EXPECT_TRUE(same(shown, themed))
-        << shown.toString().toStdString() << " is not the theme's "
-        << themed.toString().toStdString();
+    EXPECT_TRUE(same(shown, themed)) << shown.toString().toStdString() << " is not the theme's "
+                                     << themed.toString().toStdString();
   }
 }
 

@@ -10,10 +10,10 @@ namespace cvn::testing {
 
 namespace {
 
-constexpr qreal kTargetDp = 48 - 0.5;     // rounding of the scaled size
+constexpr qreal kTargetDp = 48 - 0.5; // rounding of the scaled size
 constexpr qreal kBodyDp = 16 - 0.1;
 constexpr qreal kFinePrintDp = 12 - 0.1;
-constexpr int kBodyDesignSize = 30;       // Theme.bodySize
+constexpr int kBodyDesignSize = 30; // Theme.bodySize
 
 // The role and name a layout gave an item through the Accessible attached property.
 struct AccessibleInfo {
@@ -54,10 +54,12 @@ bool is_text(const QQuickItem &item) {
 QString describe(const QQuickItem &item) {
   QString path;
   for (const QQuickItem *i = &item; i; i = i->parentItem())
-    if (!i->objectName().isEmpty()) path = path.isEmpty() ? i->objectName() : i->objectName() + '/' + path;
+    if (!i->objectName().isEmpty())
+      path = path.isEmpty() ? i->objectName() : i->objectName() + '/' + path;
   const QString text = item.property("text").toString().left(30);
   return QStringLiteral("%1 (%2%3)")
-      .arg(path.isEmpty() ? QStringLiteral("?") : path, QString::fromLatin1(item.metaObject()->className()),
+      .arg(path.isEmpty() ? QStringLiteral("?") : path,
+           QString::fromLatin1(item.metaObject()->className()),
            text.isEmpty() ? QString() : QStringLiteral(" \"") + text + '"');
 }
 
@@ -104,7 +106,8 @@ QStringList design_findings(const QQuickItem &layout, QSizeF screen) {
       if (font.pixelSize() > 0 && dp < floor)
         findings << QStringLiteral("%1: text %2 dp").arg(describe(item)).arg(dp, 0, 'f', 1);
     }
-    for (const QQuickItem *child : item.childItems()) visit(*child);
+    for (const QQuickItem *child : item.childItems())
+      visit(*child);
   };
   visit(layout);
   return findings;

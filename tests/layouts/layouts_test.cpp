@@ -3,7 +3,6 @@
 // size in both orientations and held to the design rules (48 dp targets with accessible
 // names, text sizes, nothing named off screen). Set CORVANE_LAYOUT_SHOTS to a directory to
 // keep the pictures.
-#include "shell/screen_context.h"
 #include "app/driver/test_driver.h"
 #include "app/global.h"
 #include "shell/alerts.h"
@@ -46,11 +45,14 @@ QQuickItem *layout_item(const TestDriver &driver, const QString &name) {
 int distinct_colours(const QImage &image, int cap) {
   QSet<QRgb> seen;
   for (int y = 0; y < image.height() && seen.size() < cap; y += 3)
-    for (int x = 0; x < image.width() && seen.size() < cap; x += 3) seen.insert(image.pixel(x, y));
+    for (int x = 0; x < image.width() && seen.size() < cap; x += 3)
+      seen.insert(image.pixel(x, y));
   return int(seen.size());
 }
 
-std::string joined(const QStringList &lines) { return lines.join(QStringLiteral("\n  ")).toStdString(); }
+std::string joined(const QStringList &lines) {
+  return lines.join(QStringLiteral("\n  ")).toStdString();
+}
 
 TEST(LayoutsTest, EveryViewAndPopupHasBothLayoutsAndABackgroundWithASize) {
   auto driver = boot();
@@ -80,7 +82,9 @@ struct Form {
   std::vector<const char *> fields; // paths below the layout; *_cb are selection lists
 };
 
-void PrintTo(const Form &form, std::ostream *os) { *os << form.name; }
+void PrintTo(const Form &form, std::ostream *os) {
+  *os << form.name;
+}
 
 class FormFieldsTest : public ::testing::TestWithParam<Form> {
 protected:
@@ -106,7 +110,8 @@ TEST_P(FormFieldsTest, EveryWatchedFieldIsInBothLayouts) {
         // The field itself carries the name: its text, focus and keys are the control's.
         EXPECT_TRUE(c.item()->inherits("QQuickTextInput") || c.item()->inherits("QQuickTextEdit"))
             << c.item()->metaObject()->className();
-      } else if (path.endsWith(QStringLiteral("_cb")) && !path.endsWith(QStringLiteral("terms_cb"))) {
+      } else if (path.endsWith(QStringLiteral("_cb")) &&
+                 !path.endsWith(QStringLiteral("terms_cb"))) {
         EXPECT_TRUE(c.child(QStringLiteral("selected_txt")).exists());
         EXPECT_TRUE(c.child(QStringLiteral("open_mc")).exists());
       } else {
@@ -120,38 +125,61 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, FormFieldsTest,
     ::testing::Values(
         Form{"login", "login_mc", "login_mobile_mc", {"username_txt", "password_txt"}},
-        Form{"registration", "register_mc", "register_mobile_mc",
+        Form{"registration",
+             "register_mc",
+             "register_mobile_mc",
              {"name_txt", "email_txt", "password_txt", "confirm_password_txt", "terms_cb"}},
-        Form{"e-mail verification", "verify_email_panel_mc", "verify_email_panel_mobile_mc",
+        Form{"e-mail verification",
+             "verify_email_panel_mc",
+             "verify_email_panel_mobile_mc",
              {"verification_code_txt"}},
-        Form{"password reset", "reset_password_mc", "reset_password_mobile_mc",
+        Form{"password reset",
+             "reset_password_mc",
+             "reset_password_mobile_mc",
              {"password_txt", "retype_password_txt"}},
-        Form{"account reactivation", "reactivate_account_mc", "reactivate_account_mobile_mc",
+        Form{"account reactivation",
+             "reactivate_account_mc",
+             "reactivate_account_mobile_mc",
              {"answer1_txt", "answer2_txt"}},
-        Form{"medical certificate", "certification_mc", "certification_mobile_mc",
+        Form{"medical certificate",
+             "certification_mc",
+             "certification_mobile_mc",
              {"last_exam_day_txt", "last_exam_month_txt", "last_exam_year_txt",
               "expiration_day_txt", "expiration_month_txt", "expiration_year_txt",
               "examiner_name_txt", "examiner_address_txt", "examiner_city_txt",
               "examiner_state_txt", "examiner_zip_txt", "examiner_phone_txt"}},
-        Form{"personal information", "personal_mc", "personal_mobile_mc",
+        Form{"personal information",
+             "personal_mc",
+             "personal_mobile_mc",
              {"first_name_txt", "middle_initial_txt", "last_name_txt", "address_txt", "city_txt",
-              "zip_txt", "dob_day_txt", "dob_month_txt", "dob_year_txt", "phone1_txt",
-              "phone2_txt", "phone3_txt", "license_number_txt", "state_cb", "issuing_state_cb",
-              "gender_cb", "certificate_2years_cb", "clp_cdl_cb"}},
-        Form{"medical history", "medical_history_mc", "medical_history_mobile_mc",
+              "zip_txt", "dob_day_txt", "dob_month_txt", "dob_year_txt", "phone1_txt", "phone2_txt",
+              "phone3_txt", "license_number_txt", "state_cb", "issuing_state_cb", "gender_cb",
+              "certificate_2years_cb", "clp_cdl_cb"}},
+        Form{"medical history",
+             "medical_history_mc",
+             "medical_history_mobile_mc",
              {"medications_mc/medications_txt", "surgeries_mc/surgeries_txt", "other_mc/other_txt",
               "treating_providers_mc/treating_providers_txt"}},
-        Form{"send to examiner", "send_to_cme_mc", "send_to_cme_mobile_mc",
+        Form{"send to examiner",
+             "send_to_cme_mc",
+             "send_to_cme_mobile_mc",
              {"ssn_popup_mc/last4_txt"}},
-        Form{"send to motor carrier", "send_to_mc_mc", "send_to_mc_mobile_mc",
+        Form{"send to motor carrier",
+             "send_to_mc_mc",
+             "send_to_mc_mobile_mc",
              {"ssn_popup_mc/last4_txt"}},
         Form{"questionnaire", "q_a_new_mc", "q_a_new_mobile_mc", {"number_entry_txt"}},
-        Form{"questionnaire explanation", "qa_more_info_mc", "qa_more_info_mobile_mc",
+        Form{"questionnaire explanation",
+             "qa_more_info_mc",
+             "qa_more_info_mobile_mc",
              {"answer_txt"}},
-        Form{"examiner search location", "find_cme_list_change_location_mc",
+        Form{"examiner search location",
+             "find_cme_list_change_location_mc",
              "find_cme_list_change_location_mobile_mc",
              {"location_panel_mc/city_txt", "location_panel_mc/state_cb"}},
-        Form{"security questions", "security_questions_mc", "security_questions_mobile_mc",
+        Form{"security questions",
+             "security_questions_mc",
+             "security_questions_mobile_mc",
              {"answer1_txt", "answer2_txt", "answer3_txt", "question1_cb", "question2_cb",
               "question3_cb"}}),
     [](const ::testing::TestParamInfo<Form> &p) {
@@ -169,7 +197,9 @@ struct Shot {
   bool portrait_only = false; // the mobile menu opens only from the portrait header
 };
 
-void PrintTo(const Shot &shot, std::ostream *os) { *os << shot.name; }
+void PrintTo(const Shot &shot, std::ostream *os) {
+  *os << shot.name;
+}
 
 QString view(TestDriver &, const QString &id, bool portrait) {
   screens().show_view(id);
@@ -209,8 +239,10 @@ Shot with_panel(Shot shot, QStringList shown, QStringList hidden = {}) {
   return {shot.name + "-" + shown.first().section('/', -1).toStdString(),
           [show, shown, hidden](TestDriver &d, bool p) {
             const QString layout = show(d, p);
-            for (const QString &path : shown) d.control(layout + '/' + path).show();
-            for (const QString &path : hidden) d.control(layout + '/' + path).hide();
+            for (const QString &path : shown)
+              d.control(layout + '/' + path).show();
+            for (const QString &path : hidden)
+              d.control(layout + '/' + path).hide();
             return layout;
           }};
 }
@@ -277,38 +309,43 @@ std::vector<Shot> shots() {
       popup_shot("find-cme-change-location"),
       popup_shot("find-cme-details"),
       popup_shot("clearance"),
-      overlay_shot("alert",
-                   [](TestDriver &d) {
-                     d.controller<alerts>()->showalert(
-                         QStringLiteral("Helpful Security Tips"),
-                         QStringLiteral("Corvane does everything we can to keep your personal data "
-                                        "safe and secure. <b>Use a passcode</b> to lock your "
-                                        "device and set a time limit that locks it after a "
-                                        "period of inactivity."));
-                   },
-                   "alert_mc", "alert_mobile_mc"),
-      overlay_shot("busy", [](TestDriver &) { screens().show_loading(); }, "loading_mc"),
-      overlay_shot("session-warning", [](TestDriver &d) { d.show_session_warning("30"); },
-                   "activity_alert_mc"),
-      overlay_shot("mobile-menu", [](TestDriver &d) { d.control("mobile_menu_mc").show(); },
-                   "mobile_menu_mc"),
-      overlay_shot("mobile-menu-signed-in",
-                   [](TestDriver &d) {
-                     d.control("mobile_menu_mc").show();
-                     d.control("mobile_menu_mc/menu_logged_out_mc").hide();
-                     d.control("mobile_menu_mc/menu_logged_in_mc").show();
-                   },
-                   "mobile_menu_mc"),
+      overlay_shot(
+          "alert",
+          [](TestDriver &d) {
+            d.controller<alerts>()->showalert(
+                QStringLiteral("Helpful Security Tips"),
+                QStringLiteral("Corvane does everything we can to keep your personal data "
+                               "safe and secure. <b>Use a passcode</b> to lock your "
+                               "device and set a time limit that locks it after a "
+                               "period of inactivity."));
+          },
+          "alert_mc", "alert_mobile_mc"),
+      overlay_shot(
+          "busy", [](TestDriver &) { screens().show_loading(); }, "loading_mc"),
+      overlay_shot(
+          "session-warning", [](TestDriver &d) { d.show_session_warning("30"); },
+          "activity_alert_mc"),
+      overlay_shot(
+          "mobile-menu", [](TestDriver &d) { d.control("mobile_menu_mc").show(); },
+          "mobile_menu_mc"),
+      overlay_shot(
+          "mobile-menu-signed-in",
+          [](TestDriver &d) {
+            d.control("mobile_menu_mc").show();
+            d.control("mobile_menu_mc/menu_logged_out_mc").hide();
+            d.control("mobile_menu_mc/menu_logged_in_mc").show();
+          },
+          "mobile_menu_mc"),
   };
   for (Shot &shot : all)
     if (shot.name.rfind("mobile-menu", 0) == 0) shot.portrait_only = true;
-  for (const char *panel : {"about_learn_more_mc", "medical_info_learn_more_mc",
-                            "helpful_reminders_learn_more_mc", "website_learn_more_mc",
-                            "disclaimer_learn_more_mc"})
+  for (const char *panel :
+       {"about_learn_more_mc", "medical_info_learn_more_mc", "helpful_reminders_learn_more_mc",
+        "website_learn_more_mc", "disclaimer_learn_more_mc"})
     all.push_back(with_panel(about, {panel, "popupbg_mc"}));
-  for (const char *panel : {"driver_certification_popup_mc", "medical_clearance_popup_mc",
-                            "waiting_periods_popup_mc", "required_testing_popup_mc",
-                            "waivers_popup_mc", "medication_popup_mc", "bring_popup_mc"})
+  for (const char *panel :
+       {"driver_certification_popup_mc", "medical_clearance_popup_mc", "waiting_periods_popup_mc",
+        "required_testing_popup_mc", "waivers_popup_mc", "medication_popup_mc", "bring_popup_mc"})
     all.push_back(with_panel(tysk, {panel}));
   const QString how = QStringLiteral("how_to_fill_out_the_form_popup_mc/");
   all.push_back(with_panel(tysk, {how.chopped(1)}));
@@ -318,10 +355,9 @@ std::vector<Shot> shots() {
                           {how + "step1_mc", how + "subheader1_mc", how + "goto_step2_mc"});
   step2.name += "-step2";
   all.push_back(step2);
-  Shot step3 = with_panel(tysk,
-                          {how.chopped(1), how + "step3_mc", how + "subheader3_mc",
-                           how + "back_to_step2_mc"},
-                          {how + "step1_mc", how + "subheader1_mc", how + "goto_step2_mc"});
+  Shot step3 = with_panel(
+      tysk, {how.chopped(1), how + "step3_mc", how + "subheader3_mc", how + "back_to_step2_mc"},
+      {how + "step1_mc", how + "subheader1_mc", how + "goto_step2_mc"});
   step3.name += "-step3";
   all.push_back(step3);
   return all;
@@ -348,9 +384,10 @@ TEST_P(ScreenShotTest, ReadsAtPhoneSizeInBothOrientations) {
     ASSERT_NE(layout, nullptr) << instance.toStdString();
     EXPECT_TRUE(layout->isVisible()) << instance.toStdString() << " is not shown";
 
-    const QString file = QStringLiteral("%1/%2-%3.png")
-                             .arg(dir, QString::fromStdString(shot.name),
-                                  portrait ? QStringLiteral("portrait") : QStringLiteral("landscape"));
+    const QString file =
+        QStringLiteral("%1/%2-%3.png")
+            .arg(dir, QString::fromStdString(shot.name),
+                 portrait ? QStringLiteral("portrait") : QStringLiteral("landscape"));
     ASSERT_TRUE(driver->screenshot(file)) << driver->error().toStdString();
     const QImage image(file);
     ASSERT_EQ(image.size(), surface);
@@ -364,7 +401,8 @@ TEST_P(ScreenShotTest, ReadsAtPhoneSizeInBothOrientations) {
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenShotTest, ::testing::ValuesIn(shots()),
                          [](const ::testing::TestParamInfo<Shot> &p) {
                            std::string name;
-                           for (char c : p.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           for (char c : p.param.name)
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
 

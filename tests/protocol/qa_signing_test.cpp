@@ -77,8 +77,12 @@ std::string reference_json_string(std::string_view in) {
       out += '\\';
       out += ch;
     } else if (c < 0x20) {
-      const char *named = c == '\b' ? "b" : c == '\f' ? "f" : c == '\n' ? "n" : c == '\r' ? "r"
-                          : c == '\t' ? "t" : nullptr;
+      const char *named = c == '\b'   ? "b"
+                          : c == '\f' ? "f"
+                          : c == '\n' ? "n"
+                          : c == '\r' ? "r"
+                          : c == '\t' ? "t"
+                                      : nullptr;
       out += named ? "\\"s + named : "\\u00"s + kHex[c >> 4] + kHex[c & 0xf];
     } else {
       out += ch;
@@ -103,7 +107,7 @@ std::string reference_strip(std::string_view in) {
 // The fast paths take eight bytes at a time: put each special byte, and each
 // backslash pair, at every offset of texts around those word sizes.
 TEST(TextRules, SpecialBytesAtEveryOffset) {
-  const std::vector<std::string> specials = {"\"", "\\",  "\x01", "\x1f", "\n",   " ",
+  const std::vector<std::string> specials = {"\"", "\\",  "\x01", "\x1f", "\n",       " ",
                                              "-",  "\\n", "\\r",  "\\t",  "\xc3\xa9", "\x7f"};
   for (const auto &special : specials)
     for (std::size_t len = 0; len <= 26; ++len)

@@ -1,9 +1,9 @@
 // The licence agreement screen against the fake gateway: offered only when the service's
 // version is newer than the accepted one, and the version kept when the driver agrees.
 #include "account/cvn_eula.h"
-#include "shell/screen_context.h"
 #include "app/driver/test_driver.h"
 #include "net/client/fake/fake_remoting.h"
+#include "shell/screen_context.h"
 #include "tests/driver/offline_settings.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +49,9 @@ TEST_F(EulaScreenTest, TheAgreementIsOfferedOnlyWhenNewer) {
     bool offered;
   };
   const Case cases[] = {
-      {nullptr, amf::integer(1), true}, {"1", amf::integer(2), true},
-      {"2", amf::integer(2), false},    {"3", amf::integer(2), false},
-      {"1", amf::Value("2.5"), true},   {"1", amf::Value("draft"), false},
+      {nullptr, amf::integer(1), true},      {"1", amf::integer(2), true},
+      {"2", amf::integer(2), false},         {"3", amf::integer(2), false},
+      {"1", amf::Value("2.5"), true},        {"1", amf::Value("draft"), false},
       {"0", amf::Value(amf::Null{}), false},
   };
   for (const Case &c : cases) {
@@ -59,7 +59,9 @@ TEST_F(EulaScreenTest, TheAgreementIsOfferedOnlyWhenNewer) {
     boot(c.stored, FakeRemoting::Answer::result(agreement(c.version, "Terms of use")));
     driver->settle();
     EXPECT_EQ(offered(), c.offered) << (c.stored ? c.stored : "(none)");
-    if (c.offered) EXPECT_EQ(driver->text("eula_mobile_mc/eula_txt"), "Terms of use");
+    if (c.offered) {
+      EXPECT_EQ(driver->text("eula_mobile_mc/eula_txt"), "Terms of use");
+    }
     driver.reset();
   }
 }

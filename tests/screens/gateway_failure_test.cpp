@@ -1,7 +1,6 @@
 // What a fault or a failed call leaves on screen: the busy indicator goes, nothing else
 // changes, and the owning screen's handler is not reached.
 #include "account/cvn_register.h"
-#include "shell/screen_context.h"
 #include "app/driver/test_driver.h"
 #include "net/client/fake/fake_remoting.h"
 #include "shell/cvn_loading.h"

@@ -1,10 +1,10 @@
 // The alert box, the busy indicator, the session warning and the option screen: what they
 // show, where, and what a rotation does to them.
-#include "shell/screen_context.h"
 #include "app/global.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_loading.h"
+#include "shell/screen_context.h"
 #include "shell_fixture.h"
 
 #include <QQuickItem>

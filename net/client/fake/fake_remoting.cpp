@@ -62,7 +62,8 @@ const FakeRemoting::Sent *FakeRemoting::last(const QString &operation) const {
 
 std::size_t FakeRemoting::count(const QString &operation) const {
   std::size_t n = 0;
-  for (const Sent &s : sent_) n += s.operation == operation;
+  for (const Sent &s : sent_)
+    n += s.operation == operation;
   return n;
 }
 

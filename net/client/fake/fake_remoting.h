@@ -55,7 +55,10 @@ public:
   // The latest call of `operation`, or null.
   const Sent *last(const QString &operation) const;
   std::size_t count(const QString &operation) const;
-  void clear() { sent_.clear(); handlers_.clear(); }
+  void clear() {
+    sent_.clear();
+    handlers_.clear();
+  }
 
   void call(const QString &target, std::vector<amf::Value> arguments,
             CallHandlers handlers) override;
