@@ -6,17 +6,6 @@
 #include "shell/cvn_combo.h"
 #include "shell/screen_catalog.h"
 
-namespace {
-// An id as the service sends it, integer or text, in its text form.
-QString id_text(const amf::Value *v) {
-  if (!v) return {};
-  if (const auto *i = v->get<std::int32_t>()) return QString::number(*i);
-  if (const auto *d = v->get<double>()) return QString::number(*d, 'g', 17);
-  if (const auto *s = v->get<std::string>()) return cvn::net::text_of(*s);
-  return {};
-}
-} // namespace
-
 cvn_register::cvn_register(cvn::ScreenContext &context)
     : ScreenController(context, QStringLiteral("register_mc"), QStringLiteral("register_mobile_mc"),
                        QStringLiteral("register_bg_mc")) {
@@ -80,7 +69,10 @@ void cvn_register::handle_security_questions(const amf::Value &reply) {
   for (const amf::Value &row : list->dense) {
     const amf::Value *question = row.member("question");
     if (!question || !question->get<std::string>()) continue;
+    // The id goes back as it came (whole number or text) when the answers are saved.
+    const amf::Value *raw_id = row.member("question_id");
+    const auto id = raw_id ? cvn::net::RemoteId::from_reply(*raw_id) : std::nullopt;
     questions_.append(
-        {id_text(row.member("question_id")), cvn::net::text_of(*question->get<std::string>())});
+        {id ? *id : cvn::net::RemoteId(), cvn::net::text_of(*question->get<std::string>())});
   }
 }

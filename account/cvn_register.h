@@ -1,6 +1,7 @@
 // Drives registration, e-mail verification and the security questions popup.
 #pragma once
 
+#include "net/client/call_arguments.h"
 #include "net/client/reply_routes.h"
 #include "shell/screen_controller.h"
 
@@ -14,7 +15,7 @@ class ScreenCatalog;
 }
 
 struct SecurityQuestion {
-  QString question_id;
+  cvn::net::RemoteId question_id;
   QString question;
 };
 

@@ -43,7 +43,7 @@ TEST(GatewayFailureTest, AResultReachesItsScreen) {
   driver->settle();
   const auto &list = driver->controller<cvn_register>()->security_questions();
   ASSERT_EQ(list.size(), 2);
-  EXPECT_EQ(list[0].question_id, "1");
+  EXPECT_EQ(list[0].question_id, net::RemoteId(1));
   EXPECT_EQ(list[1].question, "Your first school?");
 }
 
