@@ -1,6 +1,5 @@
 #include "cvn_certification.h"
 
-#include "shell/cvn_android_screen_manager.h"
 #include "shell/screen_catalog.h"
 
 cvn_certification::cvn_certification(cvn::ScreenContext &context)
@@ -11,13 +10,7 @@ cvn_certification::cvn_certification(cvn::ScreenContext &context)
       cvn::view_row("certification", "certification_mc", "certification_mobile_mc",
                     "certification_bg_mc", cvn::ViewGroup::LoggedIn);
   view.background_under_logo = true;
-  view.on_show = [this](bool portrait) {
-    if (portrait) {
-      // Undoes a pan for the soft keyboard.
-      is_panned = false;
-      put_portrait_under_header();
-    }
-  };
+  view.on_show = undo_pan_on_show(is_panned, /*clear_focus_in_landscape=*/false);
   context.catalog().add_view(std::move(view));
   context.catalog().add_form(
       {.landscape = "certification_mc",

@@ -1,6 +1,5 @@
 #include "cvn_medical_history.h"
 
-#include "shell/cvn_android_screen_manager.h"
 #include "shell/screen_catalog.h"
 
 cvn_medical_history::cvn_medical_history(cvn::ScreenContext &context)
@@ -11,16 +10,7 @@ cvn_medical_history::cvn_medical_history(cvn::ScreenContext &context)
       cvn::view_row("medical-history", "medical_history_mc", "medical_history_mobile_mc",
                     "medical_history_bg_mc", cvn::ViewGroup::LoggedIn);
   view.background_under_logo = true;
-  view.on_show = [this](bool portrait) {
-    if (portrait) {
-      // Undoes a pan for the soft keyboard.
-      is_panned = false;
-      put_portrait_under_header();
-    } else {
-      // The soft keyboard of a field of the hidden portrait layout closes.
-      screens().clear_keyboard_focus();
-    }
-  };
+  view.on_show = undo_pan_on_show(is_panned, /*clear_focus_in_landscape=*/true);
   context.catalog().add_view(std::move(view));
   context.catalog().add_form(
       {"medical_history_mc",

@@ -1,8 +1,7 @@
 #include "cvn_personal.h"
-#include "shell/cvn_android_screen_manager.h"
-#include "shell/screen_catalog.h"
 
 #include "shell/cvn_combo.h"
+#include "shell/screen_catalog.h"
 
 cvn_personal::cvn_personal(cvn::ScreenContext &context)
     : ScreenController(context, QStringLiteral("personal_mc"), QStringLiteral("personal_mobile_mc"),
@@ -19,16 +18,7 @@ cvn_personal::cvn_personal(cvn::ScreenContext &context)
   cvn::ScreenDef view = cvn::view_row("personal", "personal_mc", "personal_mobile_mc",
                                       "personal_bg_mc", cvn::ViewGroup::LoggedIn);
   view.background_under_logo = true;
-  view.on_show = [this](bool portrait) {
-    if (portrait) {
-      // Undoes a pan for the soft keyboard.
-      is_panned = false;
-      put_portrait_under_header();
-    } else {
-      // The soft keyboard of a field of the hidden portrait layout closes.
-      screens().clear_keyboard_focus();
-    }
-  };
+  view.on_show = undo_pan_on_show(is_panned, /*clear_focus_in_landscape=*/true);
   context.catalog().add_view(std::move(view));
   context.catalog().add_form(
       {.landscape = "personal_mc",

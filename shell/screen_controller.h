@@ -6,6 +6,7 @@
 #include "shell/screen_context.h"
 
 #include <QObject>
+#include <functional>
 
 class cvn_android_screen_manager;
 
@@ -36,6 +37,12 @@ protected:
   cvn_android_screen_manager &screens() const { return context_.screens(); }
   // Puts the portrait layout's top edge just under the portrait header.
   void put_portrait_under_header();
+  // The show steps of a form whose portrait layout pans up for the soft keyboard: in
+  // portrait the pan is undone (`is_panned` cleared, the layout back under the header); in
+  // landscape, when `clear_focus_in_landscape`, the focus of a hidden portrait field goes,
+  // closing its soft keyboard.
+  std::function<void(bool portrait)> undo_pan_on_show(bool &is_panned,
+                                                      bool clear_focus_in_landscape);
 
   ScreenContext &context_;
 };

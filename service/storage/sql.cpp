@@ -33,4 +33,19 @@ Bytes Row::bytes(std::size_t column) const {
   return Bytes(t.begin(), t.end());
 }
 
+std::string statement_head(std::string_view statement) {
+  const std::size_t start = statement.find_first_not_of(" \n\t");
+  statement.remove_prefix(start == std::string_view::npos ? statement.size() : start);
+  return std::string(statement.substr(0, 60));
+}
+
+std::string spell_tokens(std::string_view statements, std::span<const Spelling> spellings) {
+  std::string out(statements);
+  for (const auto &[token, spelling] : spellings)
+    for (std::size_t at = out.find(token); at != std::string::npos;
+         at = out.find(token, at + spelling.size()))
+      out.replace(at, token.size(), spelling);
+  return out;
+}
+
 } // namespace cvn::service::sql

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -129,5 +130,13 @@ private:
   Connection &c_;
   bool done_ = false;
 };
+
+// The first words of a statement, for error messages; never its values.
+std::string statement_head(std::string_view statement);
+
+// A schema token ("{id}") and how one engine spells it.
+using Spelling = std::pair<std::string_view, std::string_view>;
+// The statements with every token replaced by the engine's spelling.
+std::string spell_tokens(std::string_view statements, std::span<const Spelling> spellings);
 
 } // namespace cvn::service::sql

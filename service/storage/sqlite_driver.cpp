@@ -15,24 +15,15 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
-std::string head(std::string_view statement) {
-  const std::size_t start = statement.find_first_not_of(" \n\t");
-  statement.remove_prefix(start == std::string_view::npos ? statement.size() : start);
-  return std::string(statement.substr(0, 60));
-}
+// How this engine spells the schema's tokens.
+constexpr std::array<Spelling, 3> kSpellings = {{
+    {"{id}", "INTEGER PRIMARY KEY"},
+    {"{blob}", "BLOB"},
+    {"{now}", "(strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))"},
+}};
 
 std::string replace_tokens(std::string_view statements) {
-  static const std::array<std::pair<std::string_view, std::string_view>, 3> kTokens = {{
-      {"{id}", "INTEGER PRIMARY KEY"},
-      {"{blob}", "BLOB"},
-      {"{now}", "(strftime('%Y-%m-%dT%H:%M:%SZ', 'now'))"},
-  }};
-  std::string out(statements);
-  for (const auto &[token, spelling] : kTokens)
-    for (std::size_t at = out.find(token); at != std::string::npos;
-         at = out.find(token, at + spelling.size()))
-      out.replace(at, token.size(), spelling);
-  return out;
+  return spell_tokens(statements, kSpellings);
 }
 
 class SqliteConnection final : public Connection {
@@ -81,7 +72,7 @@ public:
     while (true) {
       const int rc = sqlite3_step(st);
       if (rc == SQLITE_DONE) return rows;
-      if (rc != SQLITE_ROW) fail(rc, "statement failed (" + head(statement) + ")");
+      if (rc != SQLITE_ROW) fail(rc, "statement failed (" + statement_head(statement) + ")");
       const int n = sqlite3_column_count(st);
       std::vector<std::optional<std::string>> cells(static_cast<std::size_t>(n));
       for (int c = 0; c < n; ++c)
@@ -122,7 +113,7 @@ private:
     if (rc != SQLITE_OK) {
       std::string reason = message ? message : sqlite3_errmsg(db_);
       sqlite3_free(message);
-      throw StorageError("statement failed: " + reason + " (" + head(sql) + ")");
+      throw StorageError("statement failed: " + reason + " (" + statement_head(sql) + ")");
     }
   }
 
@@ -132,7 +123,7 @@ private:
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db_, statement.data(), static_cast<int>(statement.size()), &st,
                            nullptr) != SQLITE_OK)
-      fail(sqlite3_errcode(db_), "cannot prepare statement (" + head(statement) + ")");
+      fail(sqlite3_errcode(db_), "cannot prepare statement (" + statement_head(statement) + ")");
     return statements_.emplace(std::string(statement), st).first->second;
   }
 
@@ -140,11 +131,12 @@ private:
     if (static_cast<std::size_t>(sqlite3_bind_parameter_count(st)) != values.size())
       throw StorageError("statement takes " + std::to_string(sqlite3_bind_parameter_count(st)) +
                          " values, given " + std::to_string(values.size()) + " (" +
-                         head(statement) + ")");
+                         statement_head(statement) + ")");
     for (std::size_t i = 0; i < values.size(); ++i) {
       const std::string name = "$" + std::to_string(i + 1);
       const int index = sqlite3_bind_parameter_index(st, name.c_str());
-      if (index == 0) throw StorageError("statement has no " + name + " (" + head(statement) + ")");
+      if (index == 0)
+        throw StorageError("statement has no " + name + " (" + statement_head(statement) + ")");
       const Value &v = values[i];
       int rc = SQLITE_OK;
       if (std::holds_alternative<Null>(v))
