@@ -98,6 +98,12 @@ int app_main(int argc, char **argv) {
     std::printf("%s\n", qPrintable(settings.describe()));
     return 0;
   }
+  // Nothing runs, and nothing is sent, on an address of the service that is not https.
+  if (!problems.refused.isEmpty()) {
+    for (const QString &p : problems.refused)
+      print_error(p);
+    return kBadCommandLine;
+  }
 
   // A script runs headless unless told otherwise; the platform is chosen at construction.
   if (parser.isSet(script) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

@@ -31,6 +31,7 @@
 #include "shell/cvn_floating_links.h"
 #include "shell/cvn_loading.h"
 #include "shell/cvn_mobile_menu.h"
+#include "shell/cvn_notice.h"
 #include "shell/screen_context.h"
 #include "shell/timeout_manager.h"
 #include "shell/touch_input.h"
@@ -149,6 +150,8 @@ void app_root::create_controllers() {
   keep("things_you_should_know_new", new cvn_things_you_should_know_new(ctx));
   keep("push_notifications", new cvn_push_notifications(ctx));
   keep("mobile_menu", new cvn_mobile_menu(ctx));
+  // Not one of the registry's entries: the shell's line for what the app could not do.
+  controllers_.emplace_back(new cvn_notice(ctx));
   // Last: it lays out every screen the others declared, and shows the current view.
   keep("cvn_android_screen_manager", new cvn_android_screen_manager(ctx));
 
@@ -162,7 +165,8 @@ void app_root::create_controllers() {
                               .send_to_cme = *send_to_cme,
                               .send_to_mc = *send_to_mc,
                               .find_cme = *find_cme,
-                              .loading = *loading});
+                              .loading = *loading,
+                              .notices = ctx.notice()});
 }
 
 void app_root::timeout_reset() {

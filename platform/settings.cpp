@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 #include <algorithm>
 
 #ifndef CORVANE_DEFAULT_CA_FILE
@@ -87,6 +88,7 @@ Settings Settings::load(const QString &file, const std::function<QString(const c
   }
   if (s.signing_constant.size() != 13)
     found.warnings << QStringLiteral("the signing constant should be 13 characters long");
+  found.refused = s.refused();
   if (problems) *problems = std::move(found);
   return s;
 }
@@ -108,6 +110,19 @@ QString Settings::describe() const {
                                          secret ? QStringLiteral("(set)") : this->*(f.member));
   }
   return lines.join('\n');
+}
+
+QStringList Settings::refused() const {
+  QStringList out;
+  const std::pair<const char *, const QString *> addresses[] = {{"gateway_url", &gateway_url},
+                                                               {"website_host", &website_host}};
+  for (const auto &[name, value] : addresses) {
+    const QUrl url(*value, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+      out << QStringLiteral("%1 must be an https:// address, not \"%2\"")
+                 .arg(QLatin1String(name), *value);
+  }
+  return out;
 }
 
 } // namespace cvn

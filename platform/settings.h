@@ -14,6 +14,9 @@ struct SettingsProblems {
   QString file_error;
   // Worth telling, not stopping for: unknown keys, a signing constant of the wrong length.
   QStringList warnings;
+  // Values nothing may run on: an address of the service that is not https (see
+  // Settings::refused).
+  QStringList refused;
 };
 
 struct Settings {
@@ -38,6 +41,11 @@ struct Settings {
 
   // Human-readable listing with the signing constant masked.
   QString describe() const;
+
+  // What the app must not run on, one message each: the gateway and the website (its
+  // pages and image scripts) are reached over https only, so signed calls, passwords and
+  // images never travel in the clear.
+  QStringList refused() const;
 };
 
 } // namespace cvn

@@ -187,6 +187,23 @@ void cvn_android_screen_manager::hide_combo_details() {
   is_combo_details_visible = false;
 }
 
+void cvn_android_screen_manager::show_notice() {
+  is_notice_visible = true;
+  Control shown = layout(portrait ? QStringLiteral("notice_mobile_mc") : QStringLiteral("notice_mc"));
+  Control twin = layout(portrait ? QStringLiteral("notice_mc") : QStringLiteral("notice_mobile_mc"));
+  // Its height follows its text, so it is placed each time it shows.
+  shown.set_x(0);
+  shown.set_y(get_height() - shown.height());
+  shown.show();
+  twin.hide();
+}
+
+void cvn_android_screen_manager::hide_notice() {
+  is_notice_visible = false;
+  layout(QStringLiteral("notice_mc")).hide();
+  layout(QStringLiteral("notice_mobile_mc")).hide();
+}
+
 // ---- headers ----
 
 void cvn_android_screen_manager::show_header() {
@@ -246,6 +263,7 @@ void cvn_android_screen_manager::update_current_view() {
   show_view(currentView);
   if (!popup.isEmpty()) show_popup(popup);
   is_combo_details_visible ? show_combo_details() : hide_combo_details();
+  is_notice_visible ? show_notice() : hide_notice();
   emit current_view_updated();
 }
 
@@ -379,6 +397,8 @@ void cvn_android_screen_manager::fit_overlays() {
   // A square like every other background: one that only matched the screen of this moment
   // would leave part of the screen undimmed after a rotation.
   fit_background(layout(QStringLiteral("activity_alert_bg_mc")), 0);
+  layout(QStringLiteral("notice_mc")).scale_to_width(screenWidthLandscape);
+  layout(QStringLiteral("notice_mobile_mc")).scale_to_width(screenWidthPortrait);
 }
 
 void cvn_android_screen_manager::fit_combo_details() {

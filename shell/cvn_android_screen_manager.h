@@ -29,6 +29,7 @@ public:
   QString currentPopup;
   bool is_loading = false;
   bool is_combo_details_visible = false;
+  bool is_notice_visible = false;
   // Measured once, at creation: landscape width and portrait height are the longer side.
   qreal screenWidthLandscape = 0, screenHeightLandscape = 0;
   qreal screenWidthPortrait = 0, screenHeightPortrait = 0;
@@ -122,6 +123,9 @@ public:
   // The option screen of the selection lists.
   Q_INVOKABLE void show_combo_details();
   Q_INVOKABLE void hide_combo_details();
+  // The notice line along the bottom edge, in the layout of the orientation in force.
+  void show_notice();
+  void hide_notice();
 
   void show_header();
   void show_header_portrait();

@@ -19,6 +19,7 @@ class cvn_android_screen_manager;
 class cvn_combodetails;
 class cvn_loading;
 class cvn_mobile_menu;
+class cvn_notice;
 
 namespace cvn {
 
@@ -65,6 +66,7 @@ public:
   cvn_loading &loading() const { return need(loading_, "the busy indicator"); }
   cvn_combodetails &combo_details() const { return need(combo_details_, "the option screen"); }
   cvn_mobile_menu &mobile_menu() const { return need(mobile_menu_, "the mobile menu"); }
+  cvn_notice &notice() const { return need(notice_, "the notice line"); }
   bool has_screens() const { return screens_ != nullptr; }
 
   void attach(cvn_android_screen_manager &m) { screens_ = &m; }
@@ -72,6 +74,7 @@ public:
   void attach(cvn_loading &l) { loading_ = &l; }
   void attach(cvn_combodetails &c) { combo_details_ = &c; }
   void attach(cvn_mobile_menu &m) { mobile_menu_ = &m; }
+  void attach(cvn_notice &n) { notice_ = &n; }
 
 private:
   template <class T> static T &need(T *part, const char *what) {
@@ -92,6 +95,7 @@ private:
   cvn_loading *loading_ = nullptr;
   cvn_combodetails *combo_details_ = nullptr;
   cvn_mobile_menu *mobile_menu_ = nullptr;
+  cvn_notice *notice_ = nullptr;
 };
 
 } // namespace cvn

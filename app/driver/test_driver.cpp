@@ -77,6 +77,10 @@ std::unique_ptr<TestDriver> TestDriver::boot(const DriverOptions &options, QStri
 }
 
 bool TestDriver::start(const DriverOptions &options, QString *error) {
+  if (const QStringList refused = options.settings.refused(); !refused.isEmpty()) {
+    if (error) *error = refused.join('\n');
+    return false;
+  }
   Global::getInstance().reset_for_tests();
   if (options.store) store_ = options.store;
   wiring_ = std::make_unique<QObject>();

@@ -130,6 +130,8 @@ Item {
         Component { DoneButton { objectName: "combo_details_close_mobile_mc" } },
 
         // Overlays
+        Component { NoticeLine { objectName: "notice_mc"; portraitLayout: false } },
+        Component { NoticeLine { objectName: "notice_mobile_mc"; portraitLayout: true } },
         Component { Backdrop { objectName: "activity_alert_bg_mc"; scrim: true } },
         Component { SessionWarning { objectName: "activity_alert_mc" } },
         Component { Backdrop { objectName: "loading_bg_mc"; color: "#33000000" } },

@@ -103,7 +103,12 @@ void cvn_amfphp::send(const char *operation, std::vector<amf::Value> own, Route 
   transport_.call(QStringLiteral("corvane.%1").arg(QString::fromLatin1(operation)), std::move(args),
                   {.result = [this, route](const amf::Value &reply) { deliver(route, reply); },
                    .fault = [this](const amf::Value &) { onFault(); },
-                   .failure = [this] { onFault(); },
+                   .failure =
+                       [this](const cvn::net::CallFailure &failure) {
+                         onFault();
+                         if (failure.kind == cvn::net::CallFailure::Kind::Certificate && routes_)
+                           routes_->notices.secure_connection_refused(failure.reason);
+                       },
                    .sending = [this, sent = std::move(sent)] { emit call_sent(sent); }});
 }
 

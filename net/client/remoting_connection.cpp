@@ -6,14 +6,16 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcRemoting, "corvane.remoting")
 
 namespace cvn::net {
 
 RemotingConnection::RemotingConnection(QNetworkAccessManager &network, QUrl gateway,
-                                       QObject *parent)
-    : QObject(parent), network_(network), gateway_(std::move(gateway)) {}
+                                       int deadline_ms, QObject *parent)
+    : QObject(parent), network_(network), gateway_(std::move(gateway)),
+      deadline_ms_(deadline_ms) {}
 
 std::optional<QByteArray>
 RemotingConnection::encode(const QString &target, std::vector<amf::Value> arguments, QString *why) {
@@ -41,27 +43,40 @@ RemotingConnection::encode(const QString &target, std::vector<amf::Value> argume
 
 void RemotingConnection::call(const QString &target, std::vector<amf::Value> arguments,
                               CallHandlers handlers) {
+  if (gateway_.scheme() != QLatin1String("https")) {
+    // Signed calls never travel in the clear.
+    qCWarning(lcRemoting) << "call to" << target << "not sent: the gateway address is not https";
+    fail_later({CallFailure::Kind::Insecure, QStringLiteral("the gateway address is not https")},
+               std::move(handlers));
+    return;
+  }
   QString why;
   const std::optional<QByteArray> packet = encode(target, std::move(arguments), &why);
   if (!packet) {
     qCWarning(lcRemoting) << "call to" << target << "not sent:" << why;
-    QMetaObject::invokeMethod(
-        this,
-        [this, why, failure = std::move(handlers.failure)] {
-          emit status(QStringLiteral("NetConnection.Call.Failed"), why);
-          if (failure) failure();
-        },
-        Qt::QueuedConnection);
+    fail_later({CallFailure::Kind::Encoding, why}, std::move(handlers));
     return;
   }
   if (handlers.sending) handlers.sending();
   post(*packet, std::move(handlers));
 }
 
+void RemotingConnection::fail_later(CallFailure failure, CallHandlers handlers) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, failure = std::move(failure), on_failure = std::move(handlers.failure)] {
+        emit status(QStringLiteral("NetConnection.Call.Failed"), failure.reason);
+        if (on_failure) on_failure(failure);
+      },
+      Qt::QueuedConnection);
+}
+
 void RemotingConnection::post(const QByteArray &packet, CallHandlers handlers) {
   QNetworkRequest request(gateway_);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-amf"));
-  request.setTransferTimeout(kTransferTimeoutMs);
+  // Qt's own timeout counts silence only; the deadline below bounds the whole transfer, so
+  // a reply trickling in byte by byte ends too.
+  request.setTransferTimeout(deadline_ms_);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                        QNetworkRequest::ManualRedirectPolicy);
   QNetworkReply *reply = network_.post(request, packet);
@@ -72,6 +87,13 @@ void RemotingConnection::post(const QByteArray &packet, CallHandlers handlers) {
   connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
     if (received > kMaxReplyBytes) reply->abort();
   });
+  auto *deadline = new QTimer(reply);
+  deadline->setSingleShot(true);
+  connect(deadline, &QTimer::timeout, reply, [reply] {
+    reply->setProperty("cvn_deadline", true);
+    reply->abort();
+  });
+  deadline->start(deadline_ms_);
   connect(reply, &QNetworkReply::finished, this,
           [this, reply, handlers = std::move(handlers)] { finished(reply, handlers); });
 }
@@ -79,16 +101,24 @@ void RemotingConnection::post(const QByteArray &packet, CallHandlers handlers) {
 void RemotingConnection::finished(QNetworkReply *reply, const CallHandlers &handlers) {
   reply->deleteLater();
   if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
-    const QString why = reply->property("cvn_ssl_error").toString();
-    qCInfo(lcRemoting) << "certificate refused:" << why;
-    emit security_error(why.isEmpty() ? reply->errorString() : why);
-    handlers.failure();
+    QString why = reply->property("cvn_ssl_error").toString();
+    if (why.isEmpty()) why = reply->errorString();
+    qCWarning(lcRemoting) << "certificate refused:" << why;
+    emit security_error(why);
+    handlers.failure({CallFailure::Kind::Certificate, why});
+    return;
+  }
+  if (reply->property("cvn_deadline").toBool()) {
+    const QString why = QStringLiteral("no whole reply within %1 ms").arg(deadline_ms_);
+    qCInfo(lcRemoting) << "call failed:" << why;
+    emit status(QStringLiteral("NetConnection.Call.Failed"), why);
+    handlers.failure({CallFailure::Kind::Deadline, why});
     return;
   }
   if (reply->error() != QNetworkReply::NoError) {
     qCInfo(lcRemoting) << "call failed:" << reply->error();
     emit status(QStringLiteral("NetConnection.Call.Failed"), reply->errorString());
-    handlers.failure();
+    handlers.failure({CallFailure::Kind::Transport, reply->errorString()});
     return;
   }
   const QByteArray body = reply->readAll();
@@ -96,9 +126,9 @@ void RemotingConnection::finished(QNetworkReply *reply, const CallHandlers &hand
                                           static_cast<std::size_t>(body.size()));
   if (!decoded.ok() || decoded.value->messages.empty()) {
     qCInfo(lcRemoting) << "unreadable reply:" << amf::error_text(decoded.error);
-    emit status(QStringLiteral("NetConnection.Call.BadVersion"),
-                QString::fromLatin1(amf::error_text(decoded.error)));
-    handlers.failure();
+    const QString why = QString::fromLatin1(amf::error_text(decoded.error));
+    emit status(QStringLiteral("NetConnection.Call.BadVersion"), why);
+    handlers.failure({CallFailure::Kind::Transport, QStringLiteral("unreadable reply: ") + why});
     return;
   }
   const amf::Message &message = decoded.value->messages.front();

@@ -21,14 +21,17 @@ namespace cvn::net {
 class RemotingConnection : public QObject, public RemotingTransport {
   Q_OBJECT
 public:
-  RemotingConnection(QNetworkAccessManager &network, QUrl gateway, QObject *parent = nullptr);
+  // Calls to an address that is not https send nothing and fail. Each call's whole
+  // transfer, from sending to the last byte of the reply, ends by `deadline_ms`.
+  RemotingConnection(QNetworkAccessManager &network, QUrl gateway,
+                     int deadline_ms = kCallDeadlineMs, QObject *parent = nullptr);
 
   // A call whose packet cannot be encoded (a text or list longer than AMF can carry) sends
   // nothing and fails after the caller returns, as a failed transfer would.
   void call(const QString &target, std::vector<amf::Value> arguments,
             CallHandlers handlers) override;
 
-  static constexpr int kTransferTimeoutMs = 30000;
+  static constexpr int kCallDeadlineMs = 30000;
   static constexpr qint64 kMaxReplyBytes = 8 << 20;
 
 signals:
@@ -40,10 +43,13 @@ private:
   std::optional<QByteArray> encode(const QString &target, std::vector<amf::Value> arguments,
                                    QString *why);
   void post(const QByteArray &packet, CallHandlers handlers);
+  // Runs the failure handler after the caller returns, as a failed transfer would.
+  void fail_later(CallFailure failure, CallHandlers handlers);
   void finished(QNetworkReply *reply, const CallHandlers &handlers);
 
   QNetworkAccessManager &network_;
   QUrl gateway_;
+  int deadline_ms_;
   quint64 next_response_ = 1;
 };
 

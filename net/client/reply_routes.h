@@ -5,6 +5,8 @@
 
 #include "net/amf/amf_value.h"
 
+#include <QString>
+
 namespace cvn::net {
 
 class EulaReplies {
@@ -96,6 +98,16 @@ protected:
   ~FailureReplies() = default;
 };
 
+// What the driver is told about the connection itself.
+class ConnectionNotices {
+public:
+  // The service's certificate was refused: `reason` goes to the log, not to the screen.
+  virtual void secure_connection_refused(const QString &reason) = 0;
+
+protected:
+  ~ConnectionNotices() = default;
+};
+
 struct ReplyRoutes {
   EulaReplies &eula;
   RegisterReplies &registration;
@@ -108,6 +120,7 @@ struct ReplyRoutes {
   ShareReplies &send_to_mc;
   FindCmeReplies &find_cme;
   FailureReplies &loading;
+  ConnectionNotices &notices;
 };
 
 } // namespace cvn::net

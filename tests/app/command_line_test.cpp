@@ -34,6 +34,11 @@ TEST(CommandLine, AnswersWithoutADisplay) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("maps_host=https://maps.file.example\n");
   f.close();
+  const QString cleartext = home.filePath("cleartext.ini");
+  QFile g(cleartext);
+  ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+  g.write("gateway_url=http://127.0.0.1:8443/amfphp/Amfphp/index.php\n");
+  g.close();
 
   struct Case {
     QStringList args;
@@ -54,6 +59,11 @@ TEST(CommandLine, AnswersWithoutADisplay) {
        "settings file not found: /missing/corvane.ini"},
       {{"--config", home.path(), "--print-settings"}, 2, "", "settings file is not a file"},
       {{"--no-such-option"}, 2, "", "Unknown option 'no-such-option'"},
+      // A script would call the gateway at once: nothing runs on a cleartext address.
+      {{"--config", cleartext, "--script", "/dev/null"},
+       2,
+       "",
+       "gateway_url must be an https:// address, not \"http://127.0.0.1:8443"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -31,7 +31,8 @@ class Recorder final : public cvn::net::EulaReplies,
                        public cvn::net::ClearanceReplies,
                        public cvn::net::ShareReplies,
                        public cvn::net::FindCmeReplies,
-                       public cvn::net::FailureReplies {
+                       public cvn::net::FailureReplies,
+                       public cvn::net::ConnectionNotices {
 public:
   QStringList heard;
   std::vector<amf::Value> replies;
@@ -65,9 +66,10 @@ public:
   void handle_get_cme_list(const amf::Value &v) override { note("handle_get_cme_list", v); }
   void handle_get_lat_long(const amf::Value &v) override { note("handle_get_lat_long", v); }
   void hide() override { heard << "hide"; }
+  void secure_connection_refused(const QString &) override { heard << "secure_connection_refused"; }
 
   cvn::net::ReplyRoutes routes() {
-    return {*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
+    return {*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
   }
 
 private:
@@ -196,6 +198,7 @@ TEST_F(GatewayTest, RepliesReachTheirHandlersInWhateverOrderTheyArrive) {
   EXPECT_EQ(*recorder.replies[0].member("user_id"), amf::integer(42));
 }
 
+// A refused certificate also tells the driver, through the notices.
 TEST_F(GatewayTest, FaultsTransportErrorsAndUnreadableRepliesOnlyHideTheBusyIndicator) {
   amf::Object fault;
   fault.set("faultCode", "bad_signature");
@@ -206,7 +209,22 @@ TEST_F(GatewayTest, FaultsTransportErrorsAndUnreadableRepliesOnlyHideTheBusyIndi
   for (int i = 0; i < 4; ++i)
     gateway.login("a@b.c", "pw");
   settle();
-  EXPECT_EQ(recorder.heard, (QStringList{"hide", "hide", "hide", "hide"}));
+  EXPECT_EQ(recorder.heard,
+            (QStringList{"hide", "hide", "hide", "hide", "secure_connection_refused"}));
+}
+
+TEST(RemotingConnectionTest, NothingGoesToAnAddressThatIsNotHttps) {
+  RecordingNetwork network;
+  cvn::net::RemotingConnection connection(
+      network, QUrl(QStringLiteral("http://127.0.0.1:9/amfphp/Amfphp/index.php")));
+  std::optional<cvn::net::CallFailure::Kind> failed;
+  connection.call("corvane.login", {amf::Value("a@b.c"), amf::Value("pw")},
+                  {.result = {},
+                   .fault = {},
+                   .failure = [&](const cvn::net::CallFailure &f) { failed = f.kind; }});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(network.sent.empty());
+  EXPECT_EQ(failed, cvn::net::CallFailure::Kind::Insecure);
 }
 
 TEST(RemotingConnectionTest, ACallThatCannotBeEncodedSendsNothingAndFailsLikeATransportError) {
@@ -218,7 +236,7 @@ TEST(RemotingConnectionTest, ACallThatCannotBeEncodedSendsNothingAndFailsLikeATr
   auto handlers = [&] {
     return cvn::net::CallHandlers{.result = [&](const amf::Value &) { answered = true; },
                                   .fault = [&](const amf::Value &) { answered = true; },
-                                  .failure = [&] { ++failures; },
+                                  .failure = [&](const cvn::net::CallFailure &) { ++failures; },
                                   .sending = [&] { sending = true; }};
   };
   // Target URIs are 16-bit strings in the envelope.

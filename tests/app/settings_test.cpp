@@ -81,3 +81,35 @@ TEST(SettingsTest, AShortConstantIsAWarning) {
 }
 
 } // namespace
+
+namespace {
+
+// The service is reached over https only: any other scheme, or no address at all, is
+// refused; the other addresses are not the service's.
+TEST(SettingsTest, AServiceAddressThatIsNotHttpsIsRefused) {
+  const struct {
+    const char *env;
+    const char *value;
+    bool refused;
+  } cases[] = {
+      {"CORVANE_GATEWAY_URL", "https://gw.example/amfphp/Amfphp/index.php", false},
+      {"CORVANE_GATEWAY_URL", "http://gw.example/amfphp/Amfphp/index.php", true},
+      {"CORVANE_GATEWAY_URL", "HTTP://gw.example/", true},
+      {"CORVANE_GATEWAY_URL", "gw.example/amfphp", true},
+      {"CORVANE_GATEWAY_URL", "https:///no-host", true},
+      {"CORVANE_WEBSITE_HOST", "http://www.example", true},
+      {"CORVANE_WEBSITE_HOST", "ftp://www.example", true},
+      {"CORVANE_WEBSITE_HOST", "https://www.example:8443", false},
+      {"CORVANE_MAPS_HOST", "http://maps.example", false},
+  };
+  for (const auto &c : cases) {
+    cvn::SettingsProblems problems;
+    load({}, {{c.env, QString::fromLatin1(c.value)}}, &problems);
+    EXPECT_EQ(!problems.refused.isEmpty(), c.refused) << c.env << "=" << c.value;
+    if (c.refused) {
+      EXPECT_TRUE(problems.refused.join(' ').contains(QLatin1String(c.value)));
+    }
+  }
+}
+
+} // namespace

@@ -14,7 +14,8 @@ protected:
   static void SetUpTestSuite() { start_service(false); }
 };
 
-TEST_F(UntrustedServiceTest, CallsFailQuietlyAndTheAppCarriesOn) {
+// The calls fail, the driver is told in one line that blocks nothing, and the app carries on.
+TEST_F(UntrustedServiceTest, CallsFailTheDriverIsToldAndTheAppCarriesOn) {
   auto driver = boot();
   ASSERT_TRUE(driver);
   wait_for_start_up(*driver);
@@ -25,6 +26,14 @@ TEST_F(UntrustedServiceTest, CallsFailQuietlyAndTheAppCarriesOn) {
   EXPECT_FALSE(driver->visible("loading_mc"));
   EXPECT_FALSE(driver->visible("eula_mobile_mc"));
   EXPECT_TRUE(driver->controller<cvn_register>()->security_questions().isEmpty());
+  ASSERT_TRUE(driver->visible("notice_mobile_mc"));
+  EXPECT_EQ(driver->text("notice_mobile_mc/notice_txt"),
+            "Corvane can't make a secure connection to the service.");
+  EXPECT_TRUE(driver->resize(915, 412)) << driver->error().toStdString();
+  EXPECT_TRUE(driver->visible("notice_mc")) << "kept across a rotation";
+  ASSERT_TRUE(driver->tap("notice_mc/notice_close_mc")) << driver->error().toStdString();
+  EXPECT_FALSE(driver->visible("notice_mc"));
+  ASSERT_TRUE(driver->resize(412, 915)) << driver->error().toStdString();
   // Still alive and answering the user.
   ASSERT_TRUE(driver->type("login_mobile_mc/username_txt", "pat")) << driver->error().toStdString();
   EXPECT_EQ(driver->text("login_mobile_mc/username_txt"), "pat");

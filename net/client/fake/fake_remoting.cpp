@@ -48,7 +48,7 @@ void FakeRemoting::reply_to(std::size_t index, Answer answer) {
       if (h.fault) h.fault(answer.body);
       break;
     case Answer::Kind::Failure:
-      if (h.failure) h.failure();
+      if (h.failure) h.failure({answer.failure_kind, QStringLiteral("answered by the test")});
       break;
     }
   });

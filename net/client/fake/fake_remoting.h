@@ -25,7 +25,13 @@ public:
     static Answer result(amf::Value body) { return {Kind::Result, std::move(body)}; }
     // A fault as the service sends one: {faultCode, faultString}.
     static Answer fault(const std::string &code, const std::string &text = {});
-    static Answer failure() { return {Kind::Failure, {}}; }
+    // No reply: a transport failure, or another kind of failure.
+    static Answer failure(CallFailure::Kind why = CallFailure::Kind::Transport) {
+      Answer a{Kind::Failure, {}};
+      a.failure_kind = why;
+      return a;
+    }
+    CallFailure::Kind failure_kind = CallFailure::Kind::Transport;
   };
 
   // One call as it went out, with its whole argument array.
