@@ -115,7 +115,7 @@ QString Settings::describe() const {
 QStringList Settings::refused() const {
   QStringList out;
   const std::pair<const char *, const QString *> addresses[] = {{"gateway_url", &gateway_url},
-                                                               {"website_host", &website_host}};
+                                                                {"website_host", &website_host}};
   for (const auto &[name, value] : addresses) {
     const QUrl url(*value, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())

@@ -189,8 +189,10 @@ void cvn_android_screen_manager::hide_combo_details() {
 
 void cvn_android_screen_manager::show_notice() {
   is_notice_visible = true;
-  Control shown = layout(portrait ? QStringLiteral("notice_mobile_mc") : QStringLiteral("notice_mc"));
-  Control twin = layout(portrait ? QStringLiteral("notice_mc") : QStringLiteral("notice_mobile_mc"));
+  Control shown =
+      layout(portrait ? QStringLiteral("notice_mobile_mc") : QStringLiteral("notice_mc"));
+  Control twin =
+      layout(portrait ? QStringLiteral("notice_mc") : QStringLiteral("notice_mobile_mc"));
   // Its height follows its text, so it is placed each time it shows.
   shown.set_x(0);
   shown.set_y(get_height() - shown.height());

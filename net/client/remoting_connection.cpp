@@ -14,8 +14,7 @@ namespace cvn::net {
 
 RemotingConnection::RemotingConnection(QNetworkAccessManager &network, QUrl gateway,
                                        int deadline_ms, QObject *parent)
-    : QObject(parent), network_(network), gateway_(std::move(gateway)),
-      deadline_ms_(deadline_ms) {}
+    : QObject(parent), network_(network), gateway_(std::move(gateway)), deadline_ms_(deadline_ms) {}
 
 std::optional<QByteArray>
 RemotingConnection::encode(const QString &target, std::vector<amf::Value> arguments, QString *why) {

@@ -24,9 +24,9 @@ struct CallFailure {
 
 // How one call ends: exactly one of the first three runs, later, on the UI thread.
 struct CallHandlers {
-  std::function<void(const amf::Value &)> result;    // the service's result
-  std::function<void(const amf::Value &)> fault;     // the service's fault
-  std::function<void(const CallFailure &)> failure;  // no reply
+  std::function<void(const amf::Value &)> result;   // the service's result
+  std::function<void(const amf::Value &)> fault;    // the service's fault
+  std::function<void(const CallFailure &)> failure; // no reply
   // Runs at once, just before the call goes out; not at all for a call that cannot be
   // encoded, which sends nothing.
   std::function<void()> sending = {};

@@ -219,9 +219,9 @@ TEST(RemotingConnectionTest, NothingGoesToAnAddressThatIsNotHttps) {
       network, QUrl(QStringLiteral("http://127.0.0.1:9/amfphp/Amfphp/index.php")));
   std::optional<cvn::net::CallFailure::Kind> failed;
   connection.call("corvane.login", {amf::Value("a@b.c"), amf::Value("pw")},
-                  {.result = {},
-                   .fault = {},
-                   .failure = [&](const cvn::net::CallFailure &f) { failed = f.kind; }});
+                  {.result = {}, .fault = {}, .failure = [&](const cvn::net::CallFailure &f) {
+                     failed = f.kind;
+                   }});
   QCoreApplication::processEvents();
   EXPECT_TRUE(network.sent.empty());
   EXPECT_EQ(failed, cvn::net::CallFailure::Kind::Insecure);
