@@ -43,6 +43,12 @@
 
 using cvn::Global;
 
+namespace {
+const QString kDataNotKept =
+    QStringLiteral("Corvane can't save its data on this device. It works now, but won't "
+                   "remember this device next time.");
+} // namespace
+
 app_root::app_root(cvn::Settings settings, cvn::platform::PlatformServices platform,
                    QQuickWindow &stage, QQuickItem &root_item,
                    cvn::net::RemotingTransport *remoting)
@@ -96,9 +102,12 @@ void app_root::start() {
   TimeoutManager::setKioskTimeoutEnabled(false);
   touch_->on_click(instance(QStringLiteral("activity_alert_mc")), // 7
                    [this](const cvn::PointerInfo &) { extend_session(); });
-  context_->screens().show_login();                                        // 8
-  context_->set_device_id(cvn::settle_device_id(*platform_.secure_store)); // 9
+  context_->screens().show_login(); // 8
+  bool kept = true;                 // 9
+  context_->set_device_id(cvn::settle_device_id(*platform_.secure_store, &kept));
   global.set(QStringLiteral("device_id"), context_->device_id());
+  // The app runs on with the identifier it made; the driver is told once.
+  if (!kept) context_->notice().show_notice(kDataNotKept);
   controller<cvn_eula>()->maybe_load(cvn::read_eula_version(*platform_.secure_store)); // 10
   gateway_->get_security_questions();                                                  // 11
   // 12: layouts are drawn one to one from the top-left corner; the screen manager

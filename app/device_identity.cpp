@@ -20,12 +20,15 @@ QString make_device_id() {
   return id;
 }
 
-QString settle_device_id(platform::SecureStore &store) {
+QString settle_device_id(platform::SecureStore &store, bool *kept) {
+  if (kept) *kept = true;
   if (const auto stored = store.read(QString::fromLatin1(kDeviceIdKey)))
     return QString::fromUtf8(*stored);
   const QString id = make_device_id();
-  if (!store.write(QString::fromLatin1(kDeviceIdKey), id.toUtf8()))
+  if (!store.write(QString::fromLatin1(kDeviceIdKey), id.toUtf8())) {
     qCWarning(lcIdentity) << "the device identifier could not be stored; it will change next run";
+    if (kept) *kept = false;
+  }
   return id;
 }
 

@@ -16,7 +16,7 @@ inline constexpr char kDeviceIdAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678
 QString make_device_id();
 
 // The stored identifier, used as stored (no check); a new one is made and stored when
-// there is none.
-QString settle_device_id(platform::SecureStore &store);
+// there is none. `kept` tells whether the identifier will be there next time.
+QString settle_device_id(platform::SecureStore &store, bool *kept = nullptr);
 
 } // namespace cvn

@@ -5,6 +5,7 @@
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combodetails.h"
+#include "shell/cvn_notice.h"
 #include "shell/screen_catalog.h"
 #include "shell/screen_context.h"
 #include "shell/us_states.h"
@@ -38,6 +39,12 @@ std::vector<Overlay> overlays(app_root &root) {
       {"busy-indicator", [](auto &m) { m.show_loading(); }, [](auto &m) { m.hide_loading(); }},
       {"session-warning", [&root](auto &) { root.myDialogBoxFunction(QStringLiteral("30")); },
        [](auto &m) { m.hide_activity_alert(); }},
+      {"notice-line",
+       [&root](auto &) {
+         root.context().notice().show_notice(
+             QStringLiteral("Corvane can't make a secure connection to the service."));
+       },
+       [&root](auto &) { root.context().notice().hide_notice(); }},
       {"option-screen",
        [options](auto &m) {
          QList<ComboItem> rows;

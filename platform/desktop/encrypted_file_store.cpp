@@ -1,6 +1,7 @@
 #include "encrypted_file_store.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,16 +109,39 @@ bool EncryptedFileStore::save() {
   QDir().mkpath(QFileInfo(path_).absolutePath());
   if (unreadable_) {
     // Keep a store we could not open instead of overwriting it: its key may come back.
-    const QString aside = path_ + ".unreadable";
-    QFile::remove(aside);
-    QFile::rename(path_, aside);
+    // Every such copy is kept, under a name of its own.
+    const QString aside = set_aside_name(path_, QStringLiteral("unreadable"));
+    if (!QFile::rename(path_, aside))
+      return refused(QStringLiteral("cannot set aside the old store"));
+    qCWarning(lcStore).noquote() << "the store that could not be opened was kept at" << aside;
+    set_aside_at_ = aside;
     unreadable_ = false;
   }
   QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  if (!file.open(QIODevice::WriteOnly)) return refused(file.errorString());
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (file.write(blob) != blob.size()) return false;
-  return file.commit();
+  if (file.write(blob) != blob.size() || !file.commit()) return refused(file.errorString());
+  return true;
+}
+
+bool EncryptedFileStore::refused(const QString &why) {
+  if (!told_unsaved_) {
+    told_unsaved_ = true;
+    qCWarning(lcStore).noquote() << "cannot save in" << QFileInfo(path_).absolutePath()
+                                 << QStringLiteral("(%1);").arg(why)
+                                 << "what this run stores will not be kept";
+  }
+  return false;
+}
+
+QString set_aside_name(const QString &path, const QString &why) {
+  const QString stamp =
+      QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmssZ"));
+  const QString base = QStringLiteral("%1.%2-%3").arg(path, why, stamp);
+  QString name = base;
+  for (int n = 2; QFileInfo::exists(name); ++n)
+    name = QStringLiteral("%1-%2").arg(base).arg(n);
+  return name;
 }
 
 } // namespace cvn::platform

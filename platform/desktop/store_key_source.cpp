@@ -44,10 +44,28 @@ DesktopKeySource::DesktopKeySource(QString service_name, QString key_file)
 
 QByteArray DesktopKeySource::key() {
   if (key_.size() == kKeyLen) return key_;
-  key_ = from_key_file(false);
-  if (key_.isEmpty()) key_ = from_keyring();
+  if (QFileInfo::exists(key_file_)) {
+    // A key file is where the key lives once one was made. One that is damaged or can't be
+    // read is set aside and replaced, so the key made now stays the key from now on.
+    key_ = from_key_file(false);
+    if (key_.isEmpty() && set_aside_key_file()) key_ = from_key_file(true);
+    return key_;
+  }
+  key_ = from_keyring();
   if (key_.isEmpty()) key_ = from_key_file(true);
   return key_;
+}
+
+bool DesktopKeySource::set_aside_key_file() {
+  const QString aside = set_aside_name(key_file_, QStringLiteral("unusable"));
+  if (!QFile::rename(key_file_, aside)) {
+    qCWarning(lcStore).noquote() << "the store key file" << key_file_
+                                 << "can't be used or set aside; no key this run";
+    return false;
+  }
+  qCWarning(lcStore).noquote() << "the store key file could not be used; it was kept at" << aside
+                               << "and a new key is made";
+  return true;
 }
 
 QByteArray DesktopKeySource::from_key_file(bool create) {
@@ -64,8 +82,14 @@ QByteArray DesktopKeySource::from_key_file(bool create) {
   const QByteArray key = fresh_key();
   if (!out.open(QIODevice::WriteOnly)) return {};
   out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (out.write(key) != kKeyLen || !out.commit()) return {};
-  qCInfo(lcStore) << "no keyring answered; the store key is kept in a private key file";
+  // Written before it is used: a key that could not be kept would seal data no later
+  // start could open.
+  if (out.write(key) != kKeyLen || !out.commit()) {
+    qCWarning(lcStore).noquote() << "cannot write the store key file" << key_file_ << "("
+                                 << out.errorString() << ")";
+    return {};
+  }
+  qCInfo(lcStore) << "the store key is kept in a private key file";
   return key;
 }
 

@@ -15,6 +15,7 @@ public:
 
 private:
   QByteArray from_key_file(bool create);
+  bool set_aside_key_file();
   QByteArray from_keyring();
 
   QString service_;

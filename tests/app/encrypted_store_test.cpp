@@ -2,10 +2,12 @@
 // that cannot be opened is kept aside rather than overwritten.
 #include "platform/desktop/encrypted_file_store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <vector>
 
 using cvn::platform::EncryptedFileStore;
 using cvn::platform::StoreKeySource;
@@ -47,19 +49,36 @@ TEST_F(EncryptedStoreTest, ValuesSurviveARestartAndAreNotStoredInTheClear) {
   EXPECT_EQ(again.read("cvn_eula_version").value(), "2");
 }
 
-TEST_F(EncryptedStoreTest, AStoreThatCannotBeOpenedReadsEmptyAndIsKeptAside) {
-  {
-    EncryptedFileStore store(path(), key);
-    ASSERT_TRUE(store.write("cvn_device_id", "OLD"));
+// Each store that cannot be opened is set aside under a name of its own, and none is ever
+// deleted: the second one does not replace the first.
+TEST_F(EncryptedStoreTest, EveryStoreThatCannotBeOpenedIsKeptAside) {
+  std::vector<QByteArray> sealed;
+  for (char fill : {'a', 'b', 'c'}) {
+    FixedKey this_key(fill);
+    EncryptedFileStore store(path(), this_key);
+    EXPECT_FALSE(store.read("cvn_device_id").has_value()) << "sealed under another key";
+    ASSERT_TRUE(store.write("cvn_device_id", QByteArray(1, fill)));
+    if (!sealed.empty()) {
+      QFile aside(store.set_aside_at());
+      ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << store.set_aside_at().toStdString();
+      EXPECT_EQ(aside.readAll(), sealed.back());
+    }
+    sealed.push_back(file_bytes());
   }
-  const QByteArray sealed = file_bytes();
-  FixedKey other('o');
-  EncryptedFileStore wrong_key(path(), other);
-  EXPECT_FALSE(wrong_key.read("cvn_device_id").has_value());
-  ASSERT_TRUE(wrong_key.write("cvn_device_id", "NEW"));
-  QFile aside(path() + ".unreadable");
-  ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
-  EXPECT_EQ(aside.readAll(), sealed);
+  const QStringList kept = QDir(dir.path()).entryList({"secure-store.bin.unreadable-*"});
+  EXPECT_EQ(kept.size(), 2) << kept.join(' ').toStdString();
+}
+
+// A data folder that can't be written (here a file stands where it should be, which
+// stops root as well): writes are refused, and the values still read for this run.
+TEST_F(EncryptedStoreTest, AFolderThatCannotBeWrittenRefusesWritesAndTheValuesStillRead) {
+  QFile blocker(dir.filePath("data"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EncryptedFileStore store(dir.filePath("data/secure-store.bin"), key);
+  EXPECT_FALSE(store.write("cvn_device_id", "ID"));
+  EXPECT_FALSE(store.write("cvn_eula_version", "2"));
+  EXPECT_EQ(store.read("cvn_device_id").value_or(""), "ID") << "kept for this run";
 }
 
 TEST_F(EncryptedStoreTest, TamperedAndTruncatedFilesReadAsEmpty) {

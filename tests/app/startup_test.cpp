@@ -128,4 +128,20 @@ TEST(StartupTest, HandsTheStoredAgreementVersionToTheAgreementCheck) {
   }
 }
 
+// A device that can't keep what it stores: the app runs on with the identifier it made,
+// and says so once, in the notice line.
+TEST(StartupTest, ADeviceThatCannotKeepItsDataIsToldAndTheAppRunsOn) {
+  for (const bool can_keep : {true, false}) {
+    cvn::platform::MemorySecureStore store;
+    store.fail_writes = !can_keep;
+    auto driver = boot(cvn::TestDriver::kPhonePortrait, &store);
+    ASSERT_TRUE(driver);
+    EXPECT_EQ(driver->visible("notice_mobile_mc"), !can_keep);
+    if (!can_keep) {
+      EXPECT_TRUE(driver->text("notice_mobile_mc/notice_txt").startsWith("Corvane can't save"));
+      EXPECT_EQ(driver->calls().at(0).device_id.size(), 30) << "the identifier made is used";
+    }
+  }
+}
+
 } // namespace

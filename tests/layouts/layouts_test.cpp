@@ -7,6 +7,7 @@
 #include "app/global.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
+#include "shell/cvn_notice.h"
 #include "shell/screen_catalog.h"
 #include "shell/screen_context.h"
 #include "tests/driver/offline_settings.h"
@@ -322,6 +323,13 @@ std::vector<Shot> shots() {
           "alert_mc", "alert_mobile_mc"),
       overlay_shot(
           "busy", [](TestDriver &) { screens().show_loading(); }, "loading_mc"),
+      overlay_shot(
+          "notice",
+          [](TestDriver &d) {
+            d.context().notice().show_notice(
+                QStringLiteral("Corvane can't make a secure connection to the service."));
+          },
+          "notice_mc", "notice_mobile_mc"),
       overlay_shot(
           "session-warning", [](TestDriver &d) { d.show_session_warning("30"); },
           "activity_alert_mc"),
