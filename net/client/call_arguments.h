@@ -17,7 +17,8 @@ public:
   RemoteId(std::int32_t id) : value_(id) {}
   explicit RemoteId(const QString &id) : value_(id.toStdString()) {}
 
-  // A whole number or a text of a reply; nothing for any other kind of value.
+  // A whole number or a text of a reply; nothing for any other kind of value (a fraction,
+  // a number beyond 2^53, null).
   static std::optional<RemoteId> from_reply(const amf::Value &value);
 
   const amf::Value &value() const { return value_; }

@@ -32,31 +32,7 @@ template <class Codes> amf::Value list_of(const Codes &items) {
   return amf::Value(std::move(a));
 }
 
-std::optional<RemoteId> id_of_number(double d) {
-  if (d != d || d < -(1 << 28) || d >= (1 << 28) || double(std::int32_t(d)) != d)
-    return std::nullopt;
-  return RemoteId(std::int32_t(d));
-}
 } // namespace
-
-namespace cvn::net {
-
-std::optional<RemoteId> RemoteId::from_reply(const amf::Value &value) {
-  if (const auto *i = value.get<std::int32_t>()) return RemoteId(*i);
-  if (const auto *d = value.get<double>()) return id_of_number(*d);
-  if (const auto *s = value.get<std::string>())
-    return RemoteId(QString::fromUtf8(s->data(), qsizetype(s->size())));
-  return std::nullopt;
-}
-
-QString RemoteId::text() const {
-  if (const auto *i = value_.get<std::int32_t>()) return QString::number(*i);
-  if (const auto *s = value_.get<std::string>())
-    return QString::fromUtf8(s->data(), qsizetype(s->size()));
-  return {};
-}
-
-} // namespace cvn::net
 
 cvn_amfphp::cvn_amfphp(cvn::net::RemotingTransport &transport, const QString &signing_constant,
                        std::function<QString()> device_id, QObject *parent)

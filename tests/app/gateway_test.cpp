@@ -335,6 +335,10 @@ TEST_F(GatewayTest, IdentifiersGoBackAsTheyCame) {
   const auto from_double = cvn::net::RemoteId::from_reply(amf::Value(812.0));
   ASSERT_TRUE(from_text && from_double);
   EXPECT_FALSE(cvn::net::RemoteId::from_reply(amf::Value(8.5)));
+  const auto large = cvn::net::RemoteId::from_reply(amf::Value(3000000000.0));
+  ASSERT_TRUE(large);
+  EXPECT_EQ(large->text(), "3000000000");
+  EXPECT_EQ(large->value(), amf::Value(3000000000.0)) << "beyond 29 bits it stays a double";
   EXPECT_FALSE(cvn::net::RemoteId::from_reply(amf::Value(amf::Null{})));
   gateway.logout(*from_text);
   gateway.logout(*from_double);
