@@ -45,13 +45,15 @@ function(cvn_add_layouts)
   set_property(GLOBAL APPEND PROPERTY CVN_LAYOUT_FILES ${files})
 endfunction()
 
-# cvn_screen_area(<area>): a screen folder. Every .cpp and .h beside the calling
-# CMakeLists.txt (its controllers, one per screen, and their helpers) goes into the area's
-# library, which links the shell; its layouts (qml/) go to the app. A new controller's files
-# are picked up at the next configure, which a build runs by itself.
+# cvn_screen_area(<area> SCREENS <stem>... [SOURCES ...]): a screen folder. Each screen
+# stem names its controller, <stem>.cpp and <stem>.h beside this file; SOURCES adds any
+# other file of the folder. The area links the shell, and its layouts (qml/) go to the app.
 function(cvn_screen_area area)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(S "" "" "SCREENS;SOURCES" ${ARGN})
+  set(sources ${S_SOURCES})
+  foreach(stem IN LISTS S_SCREENS)
+    list(APPEND sources ${stem}.cpp ${stem}.h)
+  endforeach()
   cvn_area(cvn_${area} FOLDER ${area} SOURCES ${sources} LINKS cvn_shell)
   cvn_add_layouts()
 endfunction()
