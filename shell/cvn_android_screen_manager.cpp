@@ -1,5 +1,6 @@
 #include "cvn_android_screen_manager.h"
 
+#include "shell/cvn_combodetails.h"
 #include "shell/cvn_mobile_menu.h"
 #include "shell/screen_catalog.h"
 #include "shell/screen_context.h"
@@ -237,7 +238,17 @@ qreal cvn_android_screen_manager::get_header_height() const {
 // ---- the re-show ----
 
 void cvn_android_screen_manager::sizing_change() {
-  portrait = stage.width() <= stage.height(); // a square surface counts as portrait
+  const qreal w = stage.width(), h = stage.height();
+  if (std::max(w, h) != screenWidthLandscape || std::min(w, h) != screenHeightLandscape) {
+    // Not a turn of the same screen but a screen of another size (a window resized by
+    // hand, split screen, a fold): every layout is fitted again for it. A turn only swaps
+    // which layout shows.
+    screenWidthLandscape = screenHeightPortrait = std::max(w, h);
+    screenHeightLandscape = screenWidthPortrait = std::min(w, h);
+    resize_all();
+    if (is_combo_details_visible) ref.combo_details().fit_rows();
+  }
+  portrait = w <= h; // a square surface counts as portrait
   set_view();
 }
 

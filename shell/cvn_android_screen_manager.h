@@ -30,7 +30,8 @@ public:
   bool is_loading = false;
   bool is_combo_details_visible = false;
   bool is_notice_visible = false;
-  // Measured once, at creation: landscape width and portrait height are the longer side.
+  // Measured at creation, and again when the screen changes size other than by turning:
+  // landscape width and portrait height are the longer side.
   qreal screenWidthLandscape = 0, screenHeightLandscape = 0;
   qreal screenWidthPortrait = 0, screenHeightPortrait = 0;
 

@@ -100,10 +100,6 @@ void cvn_combodetails::build_list(Orientation o, const QList<ComboItem> &rows, i
   const Control pane = portrait ? mobileRef : ref;
   QQuickItem *content = content_of(pane);
   if (!content) return;
-  const cvn_android_screen_manager &manager = screens();
-  const qreal width = portrait ? manager.get_portrait_width() : manager.get_landscape_width();
-  qreal pitch = 0;
-  qreal initial_scroll = 0;
   for (qsizetype k = 0; k < rows.size(); ++k) {
     // Rows made at an earlier opening are made over: a long list opens without delay.
     QQuickItem *item = row_item(o, static_cast<int>(k), content);
@@ -115,26 +111,51 @@ void cvn_combodetails::build_list(Orientation o, const QList<ComboItem> &rows, i
     row.i = static_cast<int>(k);
     row.item.child(QStringLiteral("label1_txt")).set_text(lines_ == 1 ? rows[k].label : QString());
     row.item.child(QStringLiteral("label2_txt")).set_text(lines_ == 1 ? QString() : rows[k].label);
-    if (width > 0) row.item.scale_to_width(width);
-    pitch = row.item.height() + kRowGap;
-    row.item.set_x(0);
-    row.item.set_y(static_cast<qreal>(k) * pitch);
     row.item.show();
     list.push_back(std::move(row));
     mark(list.back(), k == selected_index);
-    if (k == selected_index && k > 3) initial_scroll = static_cast<qreal>(k - 3) * pitch;
   }
+  const qreal content_height = lay_out_rows(o);
+  const qreal pitch = list.empty() ? 0 : list.front().item.height() + kRowGap;
+  const qreal initial_scroll = selected_index > 3 && selected_index < static_cast<int>(list.size())
+                                   ? static_cast<qreal>(selected_index - 3) * pitch
+                                   : 0;
   // Rows left over from a longer list wait, hidden, for the next one.
   const std::vector<Control> &made = portrait ? made_mobile_ : made_;
   for (std::size_t n = list.size(); n < made.size(); ++n)
     if (QQuickItem *spare = made[n].item()) spare->setVisible(false);
   QQuickItem *pane_item = pane.item();
-  const qreal content_height = list.empty() ? 0 : static_cast<qreal>(list.size()) * pitch - kRowGap;
   if (pane_item->property("contentHeight").isValid()) {
     pane_item->setProperty("contentHeight", content_height);
     // A pane does not scroll past its last row.
     const qreal furthest = std::max<qreal>(0, content_height - pane_item->height());
     pane_item->setProperty("contentY", std::min(initial_scroll, furthest));
+  }
+}
+
+qreal cvn_combodetails::lay_out_rows(Orientation o) {
+  std::vector<OptionRow> &list = this->list(o);
+  const cvn_android_screen_manager &manager = screens();
+  const qreal width =
+      o == Orientation::Portrait ? manager.get_portrait_width() : manager.get_landscape_width();
+  qreal pitch = 0;
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if (width > 0) list[k].item.scale_to_width(width);
+    pitch = list[k].item.height() + kRowGap;
+    list[k].item.set_x(0);
+    list[k].item.set_y(static_cast<qreal>(k) * pitch);
+  }
+  return list.empty() ? 0 : static_cast<qreal>(list.size()) * pitch - kRowGap;
+}
+
+void cvn_combodetails::fit_rows() {
+  for (Orientation o : {Orientation::Landscape, Orientation::Portrait}) {
+    const qreal content_height = lay_out_rows(o);
+    QQuickItem *pane = (o == Orientation::Portrait ? mobileRef : ref).item();
+    if (!pane || !pane->property("contentHeight").isValid()) continue;
+    pane->setProperty("contentHeight", content_height);
+    const qreal furthest = std::max<qreal>(0, content_height - pane->height());
+    pane->setProperty("contentY", std::min(pane->property("contentY").toReal(), furthest));
   }
 }
 

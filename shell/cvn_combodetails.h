@@ -55,6 +55,9 @@ public:
   Q_INVOKABLE void done_click_mobile();
   void show_combo();
   void hide_combo();
+  // Fits the rows of both lists to the screen widths again (the screen changed size),
+  // keeping what is marked and where each list is scrolled to.
+  void fit_rows();
 
   bool showing = false;
   cvn::Control comboRef;
@@ -73,6 +76,9 @@ private:
     return o == Orientation::Portrait ? rows_mobile_ : rows_;
   }
   void build_list(Orientation o, const QList<cvn::ComboItem> &rows, int selected_index);
+  // Scales the list's rows to the screen width of its orientation and stacks them; returns
+  // the height they take.
+  qreal lay_out_rows(Orientation o);
   // The k-th row item of a list, made on first need.
   QQuickItem *row_item(Orientation o, int k, QQuickItem *content);
   void mark(OptionRow &row, bool marked);

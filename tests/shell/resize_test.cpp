@@ -1,0 +1,94 @@
+// Two kinds of size change: a turn of the same screen swaps which layout shows and keeps
+// every size; a screen of another size (a window resized by hand, split screen, a fold)
+// fits every layout again. Both keep what was open: an alert, the option screen and the
+// busy indicator.
+#include "shell/alerts.h"
+#include "shell/cvn_android_screen_manager.h"
+#include "shell/cvn_combodetails.h"
+#include "shell/screen_context.h"
+#include "shell/us_states.h"
+#include "shell_fixture.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace cvn::testing {
+namespace {
+
+class ResizeTest : public ShellTest {
+protected:
+  // The alert over the personal information view, the state list's option screen and the
+  // busy indicator, all open at once.
+  void open_everything() {
+    screens().show_personal();
+    driver->controller<alerts>()->showalert(QStringLiteral("E-mail sent"),
+                                            QStringLiteral("A link is on its way."));
+    QList<ComboItem> rows;
+    for (const UsState &state : us_states())
+      rows.append({state.state_name, state.state_code});
+    driver->context().combo_details().load_combo(
+        rows, driver->control("personal_mobile_mc/state_cb"), 4, QStringLiteral("State"));
+    screens().show_loading();
+    driver->settle();
+  }
+  // What stays open across every size change, in the layouts of the orientation in force.
+  void expect_everything_open(QSizeF screen) {
+    const bool portrait = screen.width() <= screen.height();
+    const char *alert = portrait ? "alert_mobile_mc" : "alert_mc";
+    EXPECT_TRUE(visible(alert));
+    EXPECT_TRUE(
+        visible(portrait ? "combo_details_scrollpane_mobile_sp" : "combo_details_scrollpane_sp"));
+    EXPECT_TRUE(visible("loading_mc"));
+    // The alert is a centred box of 0.9 of the screen; the busy box is centred.
+    const QRectF box = drawn(driver->control(alert));
+    EXPECT_NEAR(box.center().x(), screen.width() / 2, 0.5);
+    EXPECT_LE(box.width(), 0.9 * screen.width() + 0.5);
+    EXPECT_NEAR(drawn(driver->control("loading_mc")).center().x(), screen.width() / 2, 0.5);
+    // Each option row spans the screen.
+    const auto &details = driver->context().combo_details();
+    const auto &rows = portrait ? details.rows_mobile() : details.rows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NEAR(rows.front().item.width(), screen.width(), 0.5);
+  }
+  // The drawn width of the view's layout of the orientation in force, and its scale.
+  qreal personal_width(bool portrait) const {
+    return drawn(driver->control(portrait ? "personal_mobile_mc" : "personal_mc")).width();
+  }
+};
+
+TEST_F(ResizeTest, AScreenOfAnotherSizeFitsEveryLayoutAgain) {
+  open_everything();
+  const struct { int w, h; } sizes[] = {{360, 640}, {1280, 800}, {800, 1280}, {640, 360}};
+  for (const auto &s : sizes) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    ASSERT_TRUE(driver->resize(s.w, s.h)) << error();
+    const bool portrait = s.w <= s.h;
+    EXPECT_EQ(screens().portrait, portrait);
+    EXPECT_EQ(screens().get_width(), s.w);
+    EXPECT_EQ(screens().get_height(), s.h);
+    // Under the header: the screen's width, or (landscape, when too high) the room under
+    // the logo bar, centred; never wider than the screen, never cut off at the right.
+    const QRectF view = drawn(driver->control(portrait ? "personal_mobile_mc" : "personal_mc"));
+    EXPECT_LE(view.right(), s.w + 0.5);
+    EXPECT_GE(view.left(), -0.5);
+    if (portrait) EXPECT_NEAR(view.width(), s.w, 0.5);
+    expect_everything_open(QSizeF(s.w, s.h));
+  }
+}
+
+TEST_F(ResizeTest, ATurnKeepsEverySizeAndSwapsTheLayouts) {
+  open_everything();
+  ASSERT_TRUE(driver->resize(360, 640)) << error();
+  const qreal portrait_width = personal_width(true);
+  const qreal landscape_scale = driver->control("personal_mc").scale();
+  rotate();
+  EXPECT_FALSE(screens().portrait);
+  EXPECT_EQ(driver->control("personal_mc").scale(), landscape_scale) << "sized once, kept";
+  expect_everything_open(QSizeF(640, 360));
+  rotate();
+  EXPECT_EQ(personal_width(true), portrait_width);
+  expect_everything_open(QSizeF(360, 640));
+}
+
+} // namespace
+} // namespace cvn::testing
