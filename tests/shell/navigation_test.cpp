@@ -240,9 +240,9 @@ TEST_F(NavigationTest, OneResizeEventReShowsOnceWhetherOrNotTheOrientationChange
     EXPECT_EQ(visible("header_portrait_mc"), step.portrait);
     EXPECT_EQ(visible("logo_mc"), !step.portrait);
     EXPECT_EQ(visible("floating_links_mc"), !step.portrait);
-    // Measured once, at creation.
-    EXPECT_EQ(screens().get_portrait_width(), 412);
-    EXPECT_EQ(screens().get_landscape_width(), 915);
+    // The sides of the screen in force: a turn keeps them, another size measures anew.
+    EXPECT_EQ(screens().get_portrait_width(), std::min(step.to.width(), step.to.height()));
+    EXPECT_EQ(screens().get_landscape_width(), std::max(step.to.width(), step.to.height()));
   }
 }
 
