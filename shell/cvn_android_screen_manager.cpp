@@ -194,9 +194,9 @@ void cvn_android_screen_manager::show_notice() {
       layout(portrait ? QStringLiteral("notice_mobile_mc") : QStringLiteral("notice_mc"));
   Control twin =
       layout(portrait ? QStringLiteral("notice_mc") : QStringLiteral("notice_mobile_mc"));
-  // Its height follows its text, so it is placed each time it shows.
+  // Just under the header, near the top of the screen; its height follows its text.
   shown.set_x(0);
-  shown.set_y(get_height() - shown.height());
+  shown.set_y(get_header_height());
   shown.show();
   twin.hide();
 }

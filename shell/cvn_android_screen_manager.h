@@ -124,7 +124,7 @@ public:
   // The option screen of the selection lists.
   Q_INVOKABLE void show_combo_details();
   Q_INVOKABLE void hide_combo_details();
-  // The notice line along the bottom edge, in the layout of the orientation in force.
+  // The notice line under the header, in the layout of the orientation in force.
   void show_notice();
   void hide_notice();
 

@@ -10,15 +10,23 @@ class cvn_notice : public cvn::ScreenController, public cvn::net::ConnectionNoti
 public:
   static inline const QString kInsecureConnection =
       QStringLiteral("Corvane can't make a secure connection to the service.");
+  static inline const QString kNoConnection =
+      QStringLiteral("Corvane can't reach the service. Check your connection and try again.");
 
   explicit cvn_notice(cvn::ScreenContext &context);
 
-  // Shows `text` in the line, replacing what it said; its close control hides it.
-  void show_notice(const QString &text);
+  // Shows `text` in the line, replacing what it said; its close control hides it. A notice
+  // about the connection also goes at the next reply from the service.
+  void show_notice(const QString &text, bool about_connection = false);
   void hide_notice();
 
   void secure_connection_refused(const QString &reason) override;
+  void service_unreachable() override;
+  void service_answered() override;
 
 protected:
   void register_buttons() override;
+
+private:
+  bool about_connection_ = false;
 };

@@ -116,6 +116,12 @@ bool render_every_screen(TestDriver &driver, const QString &dir, QStringList *wr
   const int longer = std::max(start.width(), start.height());
   const int shorter = std::min(start.width(), start.height());
   auto shoot = [&](const QString &id, const Orientation &o) {
+    // A failed start-up call raises the connection notice; each screen is shot without it,
+    // and the notice has a shot of its own.
+    if (id != QLatin1String("notice-line")) {
+      context.notice().hide_notice();
+      driver.settle();
+    }
     const QString file = QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(id, o.name));
     if (!driver.screenshot(file)) {
       if (error) *error = driver.error();

@@ -77,14 +77,17 @@ void cvn_amfphp::send(const char *operation, std::vector<amf::Value> own, Route 
   // A call that cannot be encoded sends nothing and ends as failed; only what goes out is
   // reported to observers, just before it goes.
   transport_.call(QStringLiteral("corvane.%1").arg(QString::fromLatin1(operation)), std::move(args),
-                  {.result = [this, route](const amf::Value &reply) { deliver(route, reply); },
-                   .fault = [this](const amf::Value &) { onFault(); },
-                   .failure =
-                       [this](const cvn::net::CallFailure &failure) {
-                         onFault();
-                         if (failure.kind == cvn::net::CallFailure::Kind::Certificate && routes_)
-                           routes_->notices.secure_connection_refused(failure.reason);
+                  {.result =
+                       [this, route](const amf::Value &reply) {
+                         if (routes_) routes_->notices.service_answered();
+                         deliver(route, reply);
                        },
+                   .fault =
+                       [this](const amf::Value &) {
+                         if (routes_) routes_->notices.service_answered();
+                         onFault();
+                       },
+                   .failure = [this](const cvn::net::CallFailure &failure) { failed(failure); },
                    .sending = [this, sent = std::move(sent)] { emit call_sent(sent); }});
 }
 
@@ -99,6 +102,24 @@ void cvn_amfphp::deliver(Route route, const amf::Value &reply) {
 
 void cvn_amfphp::onFault() {
   if (routes_) routes_->loading.hide();
+}
+
+void cvn_amfphp::failed(const cvn::net::CallFailure &failure) {
+  onFault();
+  if (!routes_) return;
+  using Kind = cvn::net::CallFailure::Kind;
+  switch (failure.kind) {
+  case Kind::Certificate:
+    routes_->notices.secure_connection_refused(failure.reason);
+    break;
+  case Kind::Transport:
+  case Kind::Deadline:
+    routes_->notices.service_unreachable();
+    break;
+  case Kind::Insecure:
+  case Kind::Encoding:
+    break; // nothing was sent: not a matter of the connection
+  }
 }
 
 // --- the operations, in catalogue order ---

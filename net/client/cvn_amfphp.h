@@ -6,6 +6,7 @@
 
 #include "net/amf/amf_value.h"
 #include "net/client/call_arguments.h"
+#include "net/client/remoting_transport.h"
 #include "net/client/reply_routes.h"
 
 #include <QList>
@@ -86,6 +87,9 @@ private:
   void send(const char *operation, std::vector<amf::Value> own, Route route);
   void deliver(Route route, const amf::Value &reply);
   void onFault();
+  // A call that got no reply: the busy indicator goes, and the driver hears why when it is
+  // the connection's doing.
+  void failed(const cvn::net::CallFailure &failure);
 
   cvn::net::RemotingTransport &transport_;
   QByteArray signing_constant_;

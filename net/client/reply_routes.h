@@ -98,11 +98,16 @@ protected:
   ~FailureReplies() = default;
 };
 
-// What the driver is told about the connection itself.
+// What the driver is told about the connection itself, besides what each screen does with
+// its own replies.
 class ConnectionNotices {
 public:
   // The service's certificate was refused: `reason` goes to the log, not to the screen.
   virtual void secure_connection_refused(const QString &reason) = 0;
+  // A call got no reply: no connection, or none within its deadline.
+  virtual void service_unreachable() = 0;
+  // The service answered a call (a result or a fault): the connection works again.
+  virtual void service_answered() = 0;
 
 protected:
   ~ConnectionNotices() = default;

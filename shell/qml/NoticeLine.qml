@@ -1,5 +1,5 @@
-// A notice along the bottom edge of the screen: what the app could not do, in a line or
-// two, with a close control. It blocks nothing: the screen under it stays usable.
+// A notice under the header: what the app could not do, in a line or two, with a close
+// control. It blocks nothing: the screen under it stays usable.
 import QtQuick
 import "Theme.js" as Theme
 

@@ -35,6 +35,7 @@ class Recorder final : public cvn::net::EulaReplies,
                        public cvn::net::ConnectionNotices {
 public:
   QStringList heard;
+  QStringList notices;
   std::vector<amf::Value> replies;
 
   void handle_get_eula(const amf::Value &v) override { note("handle_get_eula", v); }
@@ -66,7 +67,12 @@ public:
   void handle_get_cme_list(const amf::Value &v) override { note("handle_get_cme_list", v); }
   void handle_get_lat_long(const amf::Value &v) override { note("handle_get_lat_long", v); }
   void hide() override { heard << "hide"; }
-  void secure_connection_refused(const QString &) override { heard << "secure_connection_refused"; }
+  // What the driver is told about the connection, apart from the screens' handlers.
+  void secure_connection_refused(const QString &) override {
+    notices << "secure_connection_refused";
+  }
+  void service_unreachable() override { notices << "service_unreachable"; }
+  void service_answered() override { notices << "service_answered"; }
 
   cvn::net::ReplyRoutes routes() {
     return {*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
@@ -209,8 +215,10 @@ TEST_F(GatewayTest, FaultsTransportErrorsAndUnreadableRepliesOnlyHideTheBusyIndi
   for (int i = 0; i < 4; ++i)
     gateway.login("a@b.c", "pw");
   settle();
-  EXPECT_EQ(recorder.heard,
-            (QStringList{"hide", "hide", "hide", "hide", "secure_connection_refused"}));
+  EXPECT_EQ(recorder.heard, (QStringList{"hide", "hide", "hide", "hide"}));
+  // A fault is an answer of the service; no answer, or a refused certificate, is told.
+  EXPECT_EQ(recorder.notices, (QStringList{"service_answered", "service_unreachable",
+                                           "service_unreachable", "secure_connection_refused"}));
 }
 
 TEST(RemotingConnectionTest, NothingGoesToAnAddressThatIsNotHttps) {

@@ -68,3 +68,34 @@ TEST(GatewayFailureTest, AFaultOrAFailureOnlyTakesTheBusyIndicatorAway) {
 
 } // namespace
 } // namespace cvn
+
+namespace cvn {
+namespace {
+
+// With the service stopped (the offline settings point at a closed port), the driver is
+// told in one line under the header; the next answer from the service takes it away.
+TEST(ConnectionNoticeTest, NoConnectionIsToldUntilTheServiceAnswersAgain) {
+  auto driver = testing::boot_offline();
+  ASSERT_TRUE(driver);
+  ASSERT_TRUE(driver->wait_for_call(QStringLiteral("get_eula")));
+  ASSERT_TRUE(driver->visible("notice_mobile_mc"));
+  EXPECT_EQ(driver->text("notice_mobile_mc/notice_txt"),
+            "Corvane can't reach the service. Check your connection and try again.");
+  EXPECT_NEAR(driver->control("notice_mobile_mc").y(),
+              driver->control("header_portrait_mc").height(), 0.5)
+      << "near the top, under the header";
+  EXPECT_TRUE(driver->visible("login_mobile_mc")) << "the screen stays as it was";
+
+  FakeRemoting fake;
+  auto again = boot(fake);
+  ASSERT_TRUE(again);
+  fake.reply_to(0, FakeRemoting::Answer::failure(net::CallFailure::Kind::Deadline));
+  again->settle();
+  ASSERT_TRUE(again->visible("notice_mobile_mc")) << "a reply too slow to come counts too";
+  fake.reply_to(1, FakeRemoting::Answer::fault("bad_signature"));
+  again->settle();
+  EXPECT_FALSE(again->visible("notice_mobile_mc")) << "the service answered";
+}
+
+} // namespace
+} // namespace cvn
