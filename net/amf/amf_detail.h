@@ -173,7 +173,7 @@ template <class T> T &fresh(Value &out) {
     if (out.v.index() != 0) return out.v.emplace<T>();
     return *std::get_if<T>(std::construct_at(&out.v, std::in_place_type<T>));
   } else {
-    S box{T{}};
+    S box;
     if (out.v.index() != 0) return out.v.emplace<S>(std::move(box)).get();
     return std::get_if<S>(std::construct_at(&out.v, std::in_place_type<S>, std::move(box)))->get();
   }

@@ -60,6 +60,7 @@ struct ByteArray {
 // moved from is empty; it reads as an empty T.
 template <class T> class Boxed {
 public:
+  Boxed() : p_(new T()) {}
   explicit Boxed(T t) : p_(new T(std::move(t))) {}
   Boxed(const Boxed &o) : p_(new T(o.get())) {}
   Boxed(Boxed &&o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
