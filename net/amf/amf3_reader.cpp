@@ -98,13 +98,7 @@ bool Amf3Reader::value(Value &out, std::size_t depth) {
   case 0x06: {
     std::string_view s;
     if (!text(s) || !c_.charge(text_cost(s.size()))) return false;
-    // Built whole, then moved into the slot: one construction with an exact capacity,
-    // cheaper than assigning to an empty string.
-    std::string copy(s);
-    if (out.v.index() != 0)
-      out.v.emplace<std::string>(std::move(copy));
-    else
-      std::construct_at(&out.v, std::in_place_type<std::string>, std::move(copy));
+    fresh<std::string>(out).assign(s);
     return true;
   }
   case 0x08:
@@ -275,7 +269,7 @@ bool Amf3Reader::members(std::vector<Member> &into, std::size_t depth) {
     if (into.size() == into.capacity()) {
       // The count is known only at the empty key, so the list doubles; while it moves,
       // the old and the new block are both live.
-      const std::size_t old = into.capacity(), grown = old == 0 ? 16 : old * 2;
+      const std::size_t old = into.capacity(), grown = old == 0 ? 8 : old * 2;
       if (!c_.charge(block_of<Member>(grown))) return false;
       into.reserve(grown);
       c_.refund(block_of<Member>(old));

@@ -114,7 +114,8 @@ struct Cursor {
   bool fail(Error e) { return fail(e, pos); }
   bool need(std::size_t n) { return n <= left() || fail(Error::Truncated); }
   bool charge(std::size_t cost) {
-    if (cost > budget) return fail(Error::LengthTooLarge);
+    if (cost > budget) [[unlikely]]
+      return fail(Error::LengthTooLarge);
     budget -= cost;
     return true;
   }

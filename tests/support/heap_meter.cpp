@@ -9,14 +9,15 @@
 
 namespace {
 
-std::atomic<std::size_t> g_live{0};
-std::atomic<std::size_t> g_peak{0};
+std::atomic<bool> g_on{false};
+std::atomic<long long> g_net{0}; // bytes allocated less bytes freed since the Scope began
+std::atomic<long long> g_peak{0};
 
 void *counted(void *p) {
-  if (!p) return p;
-  const std::size_t n = malloc_usable_size(p);
-  const std::size_t now = g_live.fetch_add(n, std::memory_order_relaxed) + n;
-  std::size_t seen = g_peak.load(std::memory_order_relaxed);
+  if (!p || !g_on.load(std::memory_order_relaxed)) return p;
+  const long long n = static_cast<long long>(malloc_usable_size(p));
+  const long long now = g_net.fetch_add(n, std::memory_order_relaxed) + n;
+  long long seen = g_peak.load(std::memory_order_relaxed);
   while (now > seen && !g_peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
   }
   return p;
@@ -45,21 +46,24 @@ void *take_aligned(std::size_t n, std::align_val_t a) {
 
 void give(void *p) noexcept {
   if (!p) return;
-  g_live.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+  if (g_on.load(std::memory_order_relaxed))
+    g_net.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
   std::free(p);
 }
 
 } // namespace
 
 namespace cvn::heap_meter {
-std::size_t live() {
-  return g_live.load(std::memory_order_relaxed);
+Scope::Scope() {
+  g_net.store(0, std::memory_order_relaxed);
+  g_peak.store(0, std::memory_order_relaxed);
+  g_on.store(true, std::memory_order_seq_cst);
 }
-std::size_t peak() {
-  return g_peak.load(std::memory_order_relaxed);
+Scope::~Scope() {
+  g_on.store(false, std::memory_order_seq_cst);
 }
-void reset_peak() {
-  g_peak.store(live(), std::memory_order_relaxed);
+std::size_t Scope::extra() const {
+  return static_cast<std::size_t>(g_peak.load(std::memory_order_relaxed));
 }
 } // namespace cvn::heap_meter
 
