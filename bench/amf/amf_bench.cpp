@@ -87,24 +87,27 @@ void BM_ReplyPacket(benchmark::State &state) {
 BENCHMARK(BM_ReplyPacket)->Arg(0)->Arg(1);
 
 // A request packet decoded with the service's limits, as the gateway decodes it: time
-// per decode, and the heap the decode holds at its peak above what was live before
-// (peak_bytes, from the counting allocator) and what it built. The million-nulls body
-// (four arguments of 1,000,000 nulls, 4 MB) is refused by the budget; the user record
-// request (save_personal with the full record) decodes.
+// per decode, and the heap one decode holds at its peak (peak_bytes, from the counting
+// allocator). The million-nulls body (four arguments of 1,000,000 nulls, 4 MB) is
+// refused by the budget; the user record request (save_personal with the full record)
+// decodes.
 void BM_DecodeRequest(benchmark::State &state) {
   const bool nulls = state.range(0) != 0;
   const auto bytes =
       nulls ? cvn::amf_samples::nulls_request(4, 1000000)
             : amf::encode_packet(cvn::amf_samples::user_record_request()).value.value();
   const amf::Limits limits = cvn::amf_samples::service_limits();
-  std::size_t peak = 0;
-  bool ok = false;
-  for (auto _ : state) {
+  // The heap of one decode, measured outside the timed loop (counting slows malloc).
+  std::size_t peak;
+  bool ok;
+  {
     cvn::heap_meter::Scope heap;
+    ok = amf::decode_packet(bytes, limits).ok();
+    peak = heap.extra();
+  }
+  for (auto _ : state) {
     auto r = amf::decode_packet(bytes, limits);
-    ok = r.ok();
     benchmark::DoNotOptimize(r.value);
-    peak = std::max(peak, heap.extra());
   }
   state.counters["peak_bytes"] = double(peak);
   state.counters["input_bytes"] = double(bytes.size());
