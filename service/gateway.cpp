@@ -11,6 +11,8 @@ constexpr std::string_view kTargetPrefix = "corvane.";
 // Where a fault goes when the packet could not be read, so no response URI is known:
 // clients number their first message "/1".
 constexpr std::string_view kUnknownResponseUri = "/1";
+// Heap bytes one request packet may decode to (amf::Limits::budget_base).
+constexpr std::size_t kRequestDecodeBudget = 48u << 20;
 
 amf::Message result_message(const std::string &response_uri, amf::Value v) {
   amf::Message m;
@@ -81,6 +83,11 @@ std::vector<std::uint8_t> encode_reply(amf::Packet &out, const std::vector<amf::
 Gateway::Gateway(Storage &storage, HandlerTable handlers, GatewayConfig config)
     : storage_(storage), handlers_(std::move(handlers)), config_(std::move(config)) {
   limits_.max_string_bytes = std::min(limits_.max_string_bytes, config_.max_body_bytes);
+  // One fixed heap budget for the decoded packet, whatever its size: many requests are
+  // decoded at once, and a 4 MiB body of nulls would otherwise become hundreds of MB.
+  // A real request decodes to a few kB.
+  limits_.budget_base = kRequestDecodeBudget;
+  limits_.budget_per_input_byte = 0;
 }
 
 GatewayReply Gateway::handle(const std::uint8_t *data, std::size_t size) const {

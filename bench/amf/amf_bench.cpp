@@ -1,8 +1,11 @@
 // AMF3 encode and decode of a full user record, one core: records per second each way.
 #include "net/amf/amf_codec.h"
 #include "tests/amf/sample_messages.h"
+#include "tests/support/heap_meter.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace {
 
@@ -82,6 +85,37 @@ void BM_ReplyPacket(benchmark::State &state) {
   state.SetLabel(decode ? "decode" : "encode");
 }
 BENCHMARK(BM_ReplyPacket)->Arg(0)->Arg(1);
+
+// A request packet decoded with the service's limits, as the gateway decodes it: time
+// per decode, and the heap one decode holds at its peak (peak_bytes, from the counting
+// allocator). The million-nulls body (four arguments of 1,000,000 nulls, 4 MB) is
+// refused by the budget; the user record request (save_personal with the full record)
+// decodes.
+void BM_DecodeRequest(benchmark::State &state) {
+  const bool nulls = state.range(0) != 0;
+  const auto bytes =
+      nulls ? cvn::amf_samples::nulls_request(4, 1000000)
+            : amf::encode_packet(cvn::amf_samples::user_record_request()).value.value();
+  const amf::Limits limits = cvn::amf_samples::service_limits();
+  // The heap of one decode, measured outside the timed loop (counting slows malloc).
+  std::size_t peak;
+  bool ok;
+  {
+    cvn::heap_meter::Scope heap;
+    ok = amf::decode_packet(bytes, limits).ok();
+    peak = heap.extra();
+  }
+  for (auto _ : state) {
+    auto r = amf::decode_packet(bytes, limits);
+    benchmark::DoNotOptimize(r.value);
+  }
+  state.counters["peak_bytes"] = double(peak);
+  state.counters["input_bytes"] = double(bytes.size());
+  state.counters["decoded"] = ok ? 1 : 0;
+  state.SetLabel(nulls ? "4 x 1M nulls" : "user record request");
+}
+BENCHMARK(BM_DecodeRequest)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DecodeRequest)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

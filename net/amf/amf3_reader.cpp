@@ -56,9 +56,12 @@ inline bool Amf3Reader::text(std::string_view &out) {
     const std::size_t n = h >> 1;
     if (n > c_.limits->max_string_bytes) return c_.fail(Error::LengthTooLarge, at);
     if (!c_.utf8(n, out)) return false;
-    if (n != 0 && replay_ == 0) t_.strings.push_back(out); // "" never enters the table
+    if (n != 0 && replay_ == 0) { // "" never enters the table
+      if (!c_.charge(kTableEntryCost<std::string_view>)) return false;
+      t_.strings.push_back(out);
+    }
   }
-  return c_.charge(out.size());
+  return true;
 }
 
 bool Amf3Reader::value(Value &out, std::size_t depth) {
@@ -94,7 +97,7 @@ bool Amf3Reader::value(Value &out, std::size_t depth) {
   }
   case 0x06: {
     std::string_view s;
-    if (!text(s)) return false;
+    if (!text(s) || !c_.charge(text_cost(s.size()))) return false;
     fresh<std::string>(out).assign(s);
     return true;
   }
@@ -125,7 +128,10 @@ bool Amf3Reader::complex(std::uint8_t marker, Value &out, std::size_t depth) {
 
   // The table slot is taken before the contents are read, as the format numbers them.
   std::size_t slot = t_.objects.size();
-  if (replay_ == 0) t_.objects.push_back({at, 0, marker, false});
+  if (replay_ == 0) {
+    if (!c_.charge(kTableEntryCost<Amf3Tables::Entry>)) return false;
+    t_.objects.push_back({at, 0, marker, false});
+  }
   bool ok = false;
   switch (marker) {
   case 0x08: {
@@ -143,7 +149,7 @@ bool Amf3Reader::complex(std::uint8_t marker, Value &out, std::size_t depth) {
   case 0x0C: {
     const std::size_t n = h >> 1;
     if (n > c_.limits->max_elements) return c_.fail(Error::LengthTooLarge, at);
-    if (!c_.need(n) || !c_.charge(n)) return false;
+    if (!c_.need(n) || !c_.charge(heap_block(n))) return false;
     auto &b = fresh<ByteArray>(out).bytes;
     b.assign(c_.data + c_.pos, c_.data + c_.pos + n);
     c_.pos += n;
@@ -184,11 +190,12 @@ bool Amf3Reader::array(std::uint32_t h, Value &out, std::size_t depth, std::size
   // Every element takes at least one byte: a count above the bytes left is refused
   // before anything is allocated for it.
   if (n > l.max_elements || n > c_.left()) return c_.fail(Error::LengthTooLarge, at);
+  if (!c_.charge(heap_block(sizeof(Array)))) return false;
   Array &a = fresh<Array>(out);
   if (!members(a.associative, depth)) return false;
   if (n > c_.left()) return c_.fail(Error::LengthTooLarge, at);
-  if (!c_.charge(n * sizeof(Value))) return false;
-  a.dense.resize(n);
+  if (!c_.charge(block_of<Value>(n))) return false;
+  a.dense.resize(n); // exactly n: the capacity of an empty vector after resize
   for (auto &e : a.dense)
     if (!value(e, depth + 1)) return false;
   return true;
@@ -218,25 +225,29 @@ bool Amf3Reader::object(std::uint32_t h, Value &out, std::size_t depth, std::siz
     first = t_.names.size();
     for (std::size_t i = 0; i < count; ++i) {
       std::string_view name;
-      if (!text(name)) return false;
+      if (!text(name) || !c_.charge(kTableEntryCost<std::string_view>)) return false;
       t_.names.push_back(name);
     }
-    if (replay_ == 0)
+    if (replay_ == 0) {
+      if (!c_.charge(kTableEntryCost<Amf3Tables::Trait>)) return false;
       t_.traits.push_back({class_name, first, count, dynamic});
-    else
+    } else {
       temporary_names = true;
+    }
   }
 
+  // One value byte at least for each sealed member (traits may be referenced).
+  if (count > c_.left()) return c_.fail(Error::LengthTooLarge, at);
+  if (!c_.charge(heap_block(sizeof(Object)) + text_cost(class_name.size()) +
+                 block_of<Member>(count)))
+    return false;
   Object &o = fresh<Object>(out);
   o.class_name = class_name;
   o.dynamic = dynamic;
-  // One value byte at least for each sealed member (traits may be referenced).
-  if (count > c_.left()) return c_.fail(Error::LengthTooLarge, at);
-  if (!c_.charge(class_name.size() + count * sizeof(Member))) return false;
-  o.sealed.reserve(count);
+  o.sealed.reserve(count); // exactly count
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view name = t_.names[first + i]; // names may grow below: index anew
-    if (!c_.charge(name.size())) return false;
+    if (!c_.charge(text_cost(name.size()))) return false;
     o.sealed.emplace_back(std::piecewise_construct, std::forward_as_tuple(name),
                           std::forward_as_tuple());
     if (!value(o.sealed.back().second, depth + 1)) return false;
@@ -255,8 +266,15 @@ bool Amf3Reader::members(std::vector<Member> &into, std::size_t depth) {
     if (!text(key)) return false;
     if (key.empty()) return true;
     if (into.size() >= c_.limits->max_elements) return c_.fail(Error::LengthTooLarge, key_at);
-    if (!c_.charge(sizeof(Member))) return false;
-    if (into.size() == into.capacity()) into.reserve(into.empty() ? 8 : into.size() * 2);
+    if (into.size() == into.capacity()) {
+      // The count is known only at the empty key, so the list doubles; while it moves,
+      // the old and the new block are both live.
+      const std::size_t old = into.capacity(), grown = old == 0 ? 8 : old * 2;
+      if (!c_.charge(block_of<Member>(grown))) return false;
+      into.reserve(grown);
+      c_.refund(block_of<Member>(old));
+    }
+    if (!c_.charge(text_cost(key.size()))) return false;
     into.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
                       std::forward_as_tuple());
     if (!value(into.back().second, depth + 1)) return false;

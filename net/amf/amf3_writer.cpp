@@ -272,10 +272,10 @@ public:
       p = put_f64(p, std::get_if<Date>(&v.v)->ms);
       break;
     case 7:
-      array(*std::get_if<Array>(&v.v));
+      array(*v.get<Array>());
       return;
     case 8:
-      object(*std::get_if<Object>(&v.v));
+      object(*v.get<Object>());
       return;
     case 9: {
       const auto &b = std::get_if<ByteArray>(&v.v)->bytes;

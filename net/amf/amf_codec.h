@@ -43,11 +43,14 @@ struct Limits {
   std::size_t max_elements = 1u << 20; // array items, object members, byte array length caps too
   std::size_t max_headers = 64;
   std::size_t max_messages = 64;
-  // Decode budget, in approximate bytes of the decoded tree (each value, member, text
-  // and byte payload, counting every copy a reference makes): budget_base plus
-  // budget_per_input_byte per input byte. Going over it fails with LengthTooLarge.
-  std::size_t budget_base = 16u << 20;
-  std::size_t budget_per_input_byte = 128;
+  // Decode budget: the heap bytes the decoded tree and the decoder's reference tables
+  // may hold at once (each value slot, array and object, member list and its growth,
+  // text and byte payload, counting every copy a reference makes; README.md,
+  // "Budget"): budget_base plus budget_per_input_byte per input byte. Going over it
+  // fails with LengthTooLarge before the block is allocated. The defaults suit the
+  // app's replies; a server decoding requests sets one fixed total.
+  std::size_t budget_base = 32u << 20;
+  std::size_t budget_per_input_byte = 0;
   TableScope table_scope = TableScope::Body; // envelope decoding only
 };
 

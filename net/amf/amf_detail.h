@@ -3,10 +3,13 @@
 
 #include "amf_codec.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace amf::detail {
@@ -67,13 +70,36 @@ inline bool all_ascii(const std::uint8_t *p, std::size_t n) {
   return (acc & 0x8080808080808080ull) == 0;
 }
 
+// What the decode budget charges (README.md, "Budget"): the bytes the decoded tree and
+// the decoder's tables hold on the heap.
+//
+// One heap block of n bytes as a general-purpose allocator holds it: n and a word of
+// header, rounded up to 16, 32 at least.
+constexpr std::size_t heap_block(std::size_t n) {
+  return n == 0 ? 0 : std::max<std::size_t>(32, (n + 8 + 15) & ~std::size_t(15));
+}
+// A std::string of n bytes: nothing beyond its object while it fits the inline buffer,
+// else its heap block (n and the terminator; assigning a short heap text rounds the
+// capacity up to twice the inline buffer).
+inline const std::size_t kInlineText = std::string().capacity();
+inline std::size_t text_cost(std::size_t n) {
+  return n <= kInlineText ? 0 : heap_block(std::max(n, 2 * kInlineText) + 1);
+}
+// A vector of exactly n T.
+template <class T> constexpr std::size_t block_of(std::size_t n) {
+  return heap_block(n * sizeof(T));
+}
+// One entry of a reference table: the tables grow by doubling, so while one grows the
+// old and the new block (three times the entries) are live at once.
+template <class T> constexpr std::size_t kTableEntryCost = 3 * sizeof(T);
+
 // Bounds-checked cursor over the input, with the first error and the decode budget.
 struct Cursor {
   const std::uint8_t *data = nullptr;
   std::size_t pos = 0;
   std::size_t end = 0; // reads never pass this (the end of the input or of a body)
   const Limits *limits = nullptr;
-  std::size_t budget = 0; // approximate bytes of decoded tree still allowed
+  std::size_t budget = 0; // heap bytes the decode may still take (see heap_block)
   Error error = Error::None;
   std::size_t error_at = 0;
 
@@ -88,10 +114,13 @@ struct Cursor {
   bool fail(Error e) { return fail(e, pos); }
   bool need(std::size_t n) { return n <= left() || fail(Error::Truncated); }
   bool charge(std::size_t cost) {
-    if (cost > budget) return fail(Error::LengthTooLarge);
+    if (cost > budget) [[unlikely]]
+      return fail(Error::LengthTooLarge);
     budget -= cost;
     return true;
   }
+  // Gives back what a block that is freed again was charged (a vector's old block).
+  void refund(std::size_t cost) { budget += cost; }
   bool u8(std::uint8_t &b) {
     if (pos >= end) return fail(Error::Truncated);
     b = data[pos++];
@@ -135,11 +164,20 @@ struct Cursor {
 Cursor make_cursor(const std::uint8_t *data, std::size_t size, const Limits &limits);
 
 // Builds a T in `out` and returns it. Every slot a decoder fills starts as Undefined,
-// which has nothing to destroy, so the variant's destroy step is skipped then. Only
-// for constructions that cannot throw (defaults): the slot must stay a valid value.
-template <class T> T &fresh(Value &out) noexcept {
-  if (out.v.index() != 0) return out.v.emplace<T>();
-  return *std::get_if<T>(std::construct_at(&out.v, std::in_place_type<T>));
+// which has nothing to destroy, so the variant's destroy step is skipped then. An array
+// or object box is allocated before the slot is touched: if that throws, the slot stays
+// a valid value.
+template <class T> T &fresh(Value &out) {
+  using S = Value::stored_t<T>;
+  if constexpr (std::is_same_v<S, T>) {
+    static_assert(std::is_nothrow_default_constructible_v<T>);
+    if (out.v.index() != 0) return out.v.emplace<T>();
+    return *std::get_if<T>(std::construct_at(&out.v, std::in_place_type<T>));
+  } else {
+    S box;
+    if (out.v.index() != 0) return out.v.emplace<S>(std::move(box)).get();
+    return std::get_if<S>(std::construct_at(&out.v, std::in_place_type<S>, std::move(box)))->get();
+  }
 }
 
 // AMF3 reference tables. Strings and trait member names are views into the input;

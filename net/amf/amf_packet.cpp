@@ -25,7 +25,7 @@ public:
     if (!c_.u16(n)) return false;
     if (n > c_.limits->max_headers || n > c_.left())
       return c_.fail(Error::LengthTooLarge, count_at);
-    if (!c_.charge(n * sizeof(Header))) return false;
+    if (!c_.charge(detail::block_of<Header>(n))) return false;
     p.headers.resize(n);
     for (Header &h : p.headers) {
       std::uint8_t must;
@@ -37,7 +37,7 @@ public:
     if (!c_.u16(n)) return false;
     if (n > c_.limits->max_messages || n > c_.left())
       return c_.fail(Error::LengthTooLarge, count_at);
-    if (!c_.charge(n * sizeof(Message))) return false;
+    if (!c_.charge(detail::block_of<Message>(n))) return false;
     p.messages.resize(n);
     for (Message &m : p.messages) {
       if (!text16(m.target_uri) || !text16(m.response_uri)) return false;
@@ -54,7 +54,7 @@ private:
   bool text16(std::string &out) {
     std::uint16_t n;
     std::string_view s;
-    if (!c_.u16(n) || !c_.utf8(n, s) || !c_.charge(n)) return false;
+    if (!c_.u16(n) || !c_.utf8(n, s) || !c_.charge(detail::text_cost(n))) return false;
     out.assign(s);
     return true;
   }
@@ -106,7 +106,7 @@ private:
       }
       if (n > c_.limits->max_string_bytes) return c_.fail(Error::LengthTooLarge, len_at);
       std::string_view s;
-      if (!c_.utf8(n, s) || !c_.charge(n)) return false;
+      if (!c_.utf8(n, s) || !c_.charge(detail::text_cost(n))) return false;
       out.v.emplace<std::string>(s);
       return true;
     }
@@ -122,8 +122,8 @@ private:
       if (!c_.u32(n)) return false;
       if (n > c_.limits->max_elements || n > c_.left())
         return c_.fail(Error::LengthTooLarge, at + 1);
-      if (!c_.charge(std::size_t(n) * sizeof(Value))) return false;
-      auto &dense = out.v.emplace<Array>().dense;
+      if (!c_.charge(detail::heap_block(sizeof(Array)) + detail::block_of<Value>(n))) return false;
+      auto &dense = detail::fresh<Array>(out).dense;
       dense.resize(n);
       for (Value &e : dense)
         if (!amf0(e, depth + 1)) return false;

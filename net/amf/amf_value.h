@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -54,10 +55,56 @@ struct ByteArray {
   bool operator==(const ByteArray &) const = default;
 };
 
+// An array or object held on the heap with value semantics (copies are deep), so that
+// the slot of a null, number or text is not as large as an object. Only a box that was
+// moved from is empty; it reads as an empty T.
+template <class T> class Boxed {
+public:
+  Boxed() : p_(new T()) {}
+  explicit Boxed(T t) : p_(new T(std::move(t))) {}
+  Boxed(const Boxed &o) : p_(new T(o.get())) {}
+  Boxed(Boxed &&o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  Boxed &operator=(const Boxed &o) {
+    if (this != &o) *this = Boxed(o);
+    return *this;
+  }
+  Boxed &operator=(Boxed &&o) noexcept {
+    if (this != &o) {
+      delete p_;
+      p_ = std::exchange(o.p_, nullptr);
+    }
+    return *this;
+  }
+  ~Boxed() { delete p_; }
+
+  const T &get() const { return p_ ? *p_ : empty(); }
+  T &get() {
+    if (!p_) p_ = new T;
+    return *p_;
+  }
+  bool operator==(const Boxed &o) const { return get() == o.get(); }
+
+private:
+  static const T &empty() {
+    static const T e{};
+    return e;
+  }
+  T *p_;
+};
+
+namespace detail {
+template <class T> struct Stored { using type = T; };
+template <> struct Stored<Array> { using type = Boxed<Array>; };
+template <> struct Stored<Object> { using type = Boxed<Object>; };
+} // namespace detail
+
 // One AMF3 value. Integers hold the 29-bit range; other whole numbers are doubles.
+// Arrays and objects are boxed (`stored_t`); get<Array>() and get<Object>() reach
+// through the box, so callers see the same kinds either way.
 struct Value {
+  template <class T> using stored_t = typename detail::Stored<T>::type;
   using Storage = std::variant<Undefined, Null, bool, std::int32_t, double, std::string, Date,
-                               Array, Object, ByteArray>;
+                               Boxed<Array>, Boxed<Object>, ByteArray>;
   Storage v;
 
   Value() : v(Undefined{}) {}
@@ -69,13 +116,27 @@ struct Value {
   Value(const char *s) : v(std::string(s)) {}
   Value(std::string s) : v(std::move(s)) {}
   Value(Date d) : v(d) {}
-  Value(Array a) : v(std::move(a)) {}
-  Value(Object o) : v(std::move(o)) {}
+  Value(Array a) : v(std::in_place_type<Boxed<Array>>, std::move(a)) {}
+  Value(Object o) : v(std::in_place_type<Boxed<Object>>, std::move(o)) {}
   Value(ByteArray b) : v(std::move(b)) {}
 
-  template <class T> bool is() const { return std::holds_alternative<T>(v); }
-  template <class T> const T *get() const { return std::get_if<T>(&v); }
-  template <class T> T *get() { return std::get_if<T>(&v); }
+  template <class T> bool is() const { return std::holds_alternative<stored_t<T>>(v); }
+  template <class T> const T *get() const {
+    if constexpr (std::is_same_v<stored_t<T>, T>) {
+      return std::get_if<T>(&v);
+    } else {
+      const auto *b = std::get_if<stored_t<T>>(&v);
+      return b ? &b->get() : nullptr;
+    }
+  }
+  template <class T> T *get() {
+    if constexpr (std::is_same_v<stored_t<T>, T>) {
+      return std::get_if<T>(&v);
+    } else {
+      auto *b = std::get_if<stored_t<T>>(&v);
+      return b ? &b->get() : nullptr;
+    }
+  }
 
   bool is_null_or_undefined() const { return is<Null>() || is<Undefined>(); }
   // Member lookup on objects and on the associative part of arrays; nullptr otherwise.

@@ -217,7 +217,7 @@ void put_json_value(Cursor &c, const amf::Value &v) {
     c.set(put_json_number(c.room(kMaxNumberText), std::get_if<amf::Date>(&v.v)->ms));
     return;
   case 7: {
-    const auto &dense = std::get_if<amf::Array>(&v.v)->dense;
+    const auto &dense = v.get<amf::Array>()->dense;
     c.put('[');
     for (std::size_t i = 0; i < dense.size(); ++i) {
       if (i) c.put(',');
@@ -227,7 +227,7 @@ void put_json_value(Cursor &c, const amf::Value &v) {
     return;
   }
   case 8: {
-    const auto &o = *std::get_if<amf::Object>(&v.v);
+    const auto &o = *v.get<amf::Object>();
     c.put('{');
     bool first = true;
     put_json_members(c, o.sealed, first);

@@ -274,7 +274,7 @@ void put_array(std::vector<std::uint8_t> &b, std::uint32_t n) {
 
 // Reference blow-up: small inputs that would copy far more than they hold.
 TEST(Budget, ReferencesCannotMultiplyTheDecodedTree) {
-  // An array of 4000 nulls referenced 100000 times: ~200 kB of input, ~40 GB of tree.
+  // An array of 4000 nulls referenced 100000 times: ~200 kB of input, ~16 GB of tree.
   std::vector<std::uint8_t> b;
   put_array(b, 100000);
   put_array(b, 4000);
@@ -308,7 +308,7 @@ TEST(Budget, ReferencesCannotMultiplyTheDecodedTree) {
 }
 
 TEST(Budget, ModerateReferenceUseFitsAndTheBudgetIsAdjustable) {
-  // 2000 copies of a 100-element array: ~20 MB of tree from ~4 kB.
+  // 2000 copies of a 100-element array: ~8 MB of tree from ~4 kB.
   std::vector<std::uint8_t> b;
   put_array(b, 2000);
   put_array(b, 100);

@@ -219,4 +219,50 @@ inline amf::Value amf0_peer_arguments() {
   return a;
 }
 
+// The decode limits corvane-service reads requests with (service/gateway.cpp): one
+// fixed budget for the whole packet, whatever its size.
+inline amf::Limits service_limits() {
+  amf::Limits l;
+  l.budget_base = 48u << 20;
+  l.budget_per_input_byte = 0;
+  return l;
+}
+
+// A request packet whose one message has `arrays` arguments, each an AMF3 array of
+// `nulls` nulls: one byte of input per null. Four arrays of a million nulls make a
+// body just under the service's 4 MiB that would cost hundreds of MB as a tree.
+inline std::vector<std::uint8_t> nulls_request(std::uint32_t arrays, std::uint32_t nulls) {
+  std::vector<std::uint8_t> b = {0x00, 0x03, 0x00, 0x00, 0x00, 0x01, // 1 message
+                                 0x00, 0x0D, 'c',  'o',  'r',  'v',  'a',  'n', 'e', '.',
+                                 'l',  'o',  'g',  'i',  'n',  0x00, 0x02, '/', '1'}; // target, /1
+  const std::uint32_t h = nulls << 1 | 1; // dense count, inline; below 2^21: three bytes
+  const std::size_t body = 5 + std::size_t(arrays) * (6 + nulls);
+  for (int shift : {24, 16, 8, 0})
+    b.push_back(std::uint8_t(body >> shift));
+  b.insert(b.end(), {0x0A, std::uint8_t(arrays >> 24), std::uint8_t(arrays >> 16),
+                     std::uint8_t(arrays >> 8), std::uint8_t(arrays)});
+  for (std::uint32_t i = 0; i < arrays; ++i) {
+    b.insert(b.end(), {0x11, 0x09, std::uint8_t(0x80 | (h >> 14 & 0x7F)),
+                       std::uint8_t(0x80 | (h >> 7 & 0x7F)), std::uint8_t(h & 0x7F), 0x01});
+    b.insert(b.end(), nulls, 0x01);
+  }
+  return b;
+}
+
+// corvane.save_personal as the app sends it: the full user record, then the device id,
+// the client type and the request hash.
+inline amf::Packet user_record_request() {
+  amf::Packet p;
+  amf::Message m;
+  m.target_uri = "corvane.save_personal";
+  m.response_uri = "/1";
+  m.form = amf::BodyForm::ArgumentArray;
+  amf::Array args;
+  args.dense = {user_record(), "3f7c2a9e-51d4-4b8e-9c11-0a6e5d2f8b34", "cvn-android",
+                "9b2e4f0c1d7a8e6b5c3f2a1d0e9b8c7a6f5e4d3c2b1a0f9e8d7c6b5a4f3e2d1c"};
+  m.body = args;
+  p.messages.push_back(m);
+  return p;
+}
+
 } // namespace cvn::amf_samples

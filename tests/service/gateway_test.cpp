@@ -6,6 +6,8 @@
 #include "service_test_support.h"
 
 #include "net/protocol/catalogue.h"
+#include "tests/amf/sample_messages.h"
+#include "tests/support/heap_meter.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +285,27 @@ TEST_F(UnencodableReplies, AResponseUriThatCannotBeAnsweredGetsAWholePacketServe
   EXPECT_EQ(fault_code(p.messages[0]), "server_error");
   ASSERT_EQ(reply.calls.size(), 1u);
   EXPECT_EQ(reply.calls[0].outcome, "server_error");
+}
+
+// A body of the largest size the service takes that would decode to 160 MB of nulls:
+// the decode budget refuses it, the reply is a fault, and the whole request holds
+// less than 64 MB of heap at once.
+TEST(GatewayLimits, TheMillionNullsBodyGetsAFaultWithinTheMemoryBound) {
+  fixture::TempDir dir;
+  auto storage = open_storage(dir.path());
+  Gateway gateway(*storage, default_handlers(), GatewayConfig{fixture::kTestConstant});
+  const auto body = amf_samples::nulls_request(4, 1000000);
+  ASSERT_LE(body.size(), gateway.config().max_body_bytes);
+
+  cvn::heap_meter::Scope heap;
+  GatewayReply reply = gateway.handle(body.data(), body.size());
+  EXPECT_LT(heap.extra(), std::size_t(64) << 20);
+
+  amf::Packet p = fixture::decode_reply(reply.bytes);
+  ASSERT_EQ(p.messages.size(), 1u);
+  EXPECT_EQ(p.messages[0].target_uri, "/1/onStatus");
+  EXPECT_EQ(fault_code(p.messages[0]), "malformed_request");
+  EXPECT_NE(text_member(p.messages[0].body, "faultDetail").find("limit"), std::string::npos);
 }
 
 TEST(GatewayHandlers, TableRefusesNamesOutsideTheCatalogueAndDuplicates) {
