@@ -164,9 +164,10 @@ amf::Message Gateway::handle_message(const amf::Message &request, CallRecord &re
     return refuse(fault_code::kBadArguments,
                   "app_type does not match the client of " + std::string(op->name));
 
-  std::vector<amf::Value> args(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(own));
-  const std::string expected = protocol::generate_hash(
-      config_.signing_constant, protocol::canonical_text_of(*op, args, *device_id));
+  // The own arguments are read where they lie: a copy could double a large request.
+  const std::span<const amf::Value> args(all.data(), own);
+  const std::string expected =
+      protocol::request_hash(config_.signing_constant, *op, args, *device_id);
   if (!protocol::hashes_equal(expected, *hash))
     return refuse(fault_code::kBadSignature, "the request signature does not match");
 

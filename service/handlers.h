@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -19,7 +20,7 @@ namespace cvn::service {
 // One call whose arguments and signature the gateway has already checked.
 struct Call {
   const protocol::Operation &op;
-  const std::vector<amf::Value> &args; // the operation's own arguments, in key order
+  std::span<const amf::Value> args; // the operation's own arguments, in key order
   std::string_view device_id;
   // The data: a handler opens one unit of work (storage.transaction or storage.read)
   // for what must change together, so a throw leaves nothing half-written.

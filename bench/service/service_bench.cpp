@@ -28,7 +28,8 @@ std::string signed_request(const std::string &constant) {
   amf::Array args;
   args.dense = {amf::Value("bench-device"), amf::Value(std::string(op->client_type)),
                 amf::Value(cvn::protocol::generate_hash(
-                    constant, cvn::protocol::canonical_text_of(*op, {}, "bench-device")))};
+                    constant, cvn::protocol::canonical_text_of(*op, std::vector<amf::Value>{},
+                                                               "bench-device")))};
   amf::Message m{"corvane.get_security_questions", "/1", amf::BodyForm::ArgumentArray, args};
   amf::Packet p;
   p.messages.push_back(m);

@@ -70,8 +70,8 @@ void write_canonical(detail::TextOut &out, const Operation &op,
 }
 
 // As above over argument values; strips what it wrote when the operation says so.
-void write_canonical(detail::TextOut &out, const Operation &op,
-                     const std::vector<amf::Value> &values, std::string_view device_id) {
+void write_canonical(detail::TextOut &out, const Operation &op, std::span<const amf::Value> values,
+                     std::string_view device_id) {
   check_arity(op, values.size());
   const std::size_t start = out.size();
   detail::Cursor c(out);
@@ -176,13 +176,13 @@ std::string canonical_text(const Operation &op, const std::vector<std::string> &
   return canonical_into_new_string(op, values, device_id);
 }
 
-std::string canonical_text_of(const Operation &op, const std::vector<amf::Value> &values,
+std::string canonical_text_of(const Operation &op, std::span<const amf::Value> values,
                               std::string_view device_id) {
   return canonical_into_new_string(op, values, device_id);
 }
 
 std::string request_hash(std::string_view signing_constant, const Operation &op,
-                         const std::vector<amf::Value> &values, std::string_view device_id) {
+                         std::span<const amf::Value> values, std::string_view device_id) {
   // The signed text is written once into a buffer kept per thread and hashed in one
   // update, saving the allocation and the two extra digest updates that
   // canonical_text_of + generate_hash take (about a third of the cost of building

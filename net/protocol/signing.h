@@ -5,6 +5,7 @@
 
 #include "net/amf/amf_value.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,13 +55,21 @@ std::string value_text(const amf::Value &v);
 // canonical_text over the argument values themselves; for save_qa_data the result
 // is already stripped. `values` holds the operation's own arguments only. Throws
 // std::invalid_argument unless there is exactly one value per own key.
-std::string canonical_text_of(const Operation &op, const std::vector<amf::Value> &values,
+std::string canonical_text_of(const Operation &op, std::span<const amf::Value> values,
                               std::string_view device_id);
+inline std::string canonical_text_of(const Operation &op, const std::vector<amf::Value> &values,
+                                     std::string_view device_id) {
+  return canonical_text_of(op, std::span<const amf::Value>(values), device_id);
+}
 
 // generate_hash over canonical_text_of: the hash a request of `op` carries. The
 // fastest way to sign or check a call; safe to call from several threads at once.
 std::string request_hash(std::string_view signing_constant, const Operation &op,
-                         const std::vector<amf::Value> &values, std::string_view device_id);
+                         std::span<const amf::Value> values, std::string_view device_id);
+inline std::string request_hash(std::string_view signing_constant, const Operation &op,
+                                const std::vector<amf::Value> &values, std::string_view device_id) {
+  return request_hash(signing_constant, op, std::span<const amf::Value>(values), device_id);
+}
 
 // Constant-time comparison of two hashes (false on any length mismatch).
 bool hashes_equal(std::string_view a, std::string_view b);
