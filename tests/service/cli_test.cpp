@@ -1,28 +1,25 @@
 // The command line: option parsing, the signing constant, and the real executable.
 #include "service/cli.h"
 
+#include "service_process.h"
 #include "service_test_support.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
-extern char **environ;
-
 namespace cvn::service {
 namespace {
 
 using fixture::call;
 using fixture::packet_of;
+using fixture::ServiceProcess;
 
 TEST(CommandLine, ServeDefaultsAndOptions) {
   auto cmd = std::get<ServeCommand>(parse_command_line({}));
@@ -116,73 +113,6 @@ TEST(SigningConstant, FileThenEnvironmentThenTheAppsDefault) {
 }
 
 // The corvane-service executable run as a child, stdout on a pipe, stderr in a file.
-class ServiceProcess {
-public:
-  ServiceProcess(const std::vector<std::string> &args, const std::filesystem::path &stderr_file,
-                 const std::vector<std::string> &extra_env = {}) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_file.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> argv_text = {CVN_SERVICE_BINARY};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (auto &a : argv_text)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_text;
-    for (char **e = environ; *e; ++e)
-      if (!std::string_view(*e).starts_with(kSigningConstantEnv) &&
-          !std::string_view(*e).starts_with(kDatabaseUrlEnv))
-        env_text.emplace_back(*e);
-    env_text.insert(env_text.end(), extra_env.begin(), extra_env.end());
-    std::vector<char *> envp;
-    for (auto &e : env_text)
-      envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    out_ = out[0];
-    if (rc != 0) throw std::runtime_error("cannot start " + argv_text[0]);
-  }
-  ~ServiceProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(out_);
-  }
-
-  // The first line on stdout, or "" after ten seconds without one.
-  std::string read_line() {
-    std::string line;
-    char c;
-    while (true) {
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, 10'000) <= 0 || read(out_, &c, 1) != 1 || c == '\n') return line;
-      line += c;
-    }
-  }
-
-  // Sends `sig` and returns the exit status, or -1 when it did not exit normally.
-  int stop(int sig) {
-    kill(pid_, sig);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-};
-
 std::string read_file(const std::filesystem::path &p) {
   std::ifstream in(p);
   std::stringstream s;

@@ -1,0 +1,78 @@
+#include "service/worker_pool.h"
+
+#include <algorithm>
+
+namespace cvn::service {
+
+WorkerPool::WorkerPool(int threads, std::size_t queue_capacity) : capacity_(queue_capacity) {
+  for (int i = 0; i < std::max(threads, 1); ++i)
+    threads_.emplace_back([this] { work(); });
+}
+
+WorkerPool::~WorkerPool() {
+  stop();
+}
+
+bool WorkerPool::try_submit(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_ || queue_.size() >= capacity_) return false;
+    queue_.push_back(std::move(task));
+  }
+  ready_.notify_one();
+  return true;
+}
+
+void WorkerPool::stop() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    dropped.swap(queue_);
+  }
+  ready_.notify_all();
+  for (std::thread &t : threads_)
+    if (t.joinable()) t.join();
+  // `dropped` is destroyed here, outside the lock: its tasks may own connections.
+}
+
+void WorkerPool::work() {
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::unique_lock lock(mutex_);
+      ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      task = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    task();
+  }
+}
+
+MemoryGate::MemoryGate(std::size_t total_bytes, std::size_t per_request_bytes)
+    : total_(total_bytes), per_request_(per_request_bytes) {}
+
+std::optional<MemoryGate::Reservation> MemoryGate::reserve(std::chrono::milliseconds wait) {
+  std::unique_lock lock(mutex_);
+  if (per_request_ > total_) return std::nullopt;
+  if (!freed_.wait_for(lock, wait, [&] { return total_ - in_use_ >= per_request_; }))
+    return std::nullopt;
+  in_use_ += per_request_;
+  return Reservation(*this);
+}
+
+std::size_t MemoryGate::in_use_bytes() {
+  std::lock_guard lock(mutex_);
+  return in_use_;
+}
+
+void MemoryGate::release() {
+  {
+    std::lock_guard lock(mutex_);
+    in_use_ -= per_request_;
+  }
+  freed_.notify_one();
+}
+
+} // namespace cvn::service
