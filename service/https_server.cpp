@@ -144,6 +144,7 @@ struct ServerCore {
 
   ServerCore(const ServerConfig &c, const Gateway &g, ServiceLog &l);
 
+  void run_network();
   void accept();
   void on_accept(beast::error_code ec, tcp::socket socket);
   void begin_shutdown();
@@ -445,6 +446,26 @@ ServerCore::ServerCore(const ServerConfig &c, const Gateway &g, ServiceLog &l)
   }
 }
 
+void ServerCore::run_network() {
+  // As the workers do, look for the next handler for a moment before sleeping in the
+  // kernel: a reply coming back from a worker is then written without a wake-up.
+  constexpr auto kSpin = std::chrono::microseconds(100);
+  auto last = Clock::now();
+  for (;;) {
+    if (ioc.poll() > 0) {
+      last = Clock::now();
+      continue;
+    }
+    if (ioc.stopped()) return;
+    if (Clock::now() - last < kSpin) {
+      std::this_thread::yield();
+      continue;
+    }
+    if (ioc.run_one() == 0) return;
+    last = Clock::now();
+  }
+}
+
 void ServerCore::accept() {
   acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
     on_accept(ec, std::move(socket));
@@ -577,8 +598,8 @@ void HttpsServer::run() {
     asio::post(s.strand, [&s] { s.accept(); });
     std::vector<std::thread> threads;
     for (int i = 1; i < s.config.io_threads; ++i)
-      threads.emplace_back([&s] { s.ioc.run(); });
-    s.ioc.run();
+      threads.emplace_back([&s] { s.run_network(); });
+    s.run_network();
     for (std::thread &t : threads)
       t.join();
     s.finished = true;

@@ -18,6 +18,7 @@ bool WorkerPool::try_submit(std::function<void()> task) {
     std::lock_guard lock(mutex_);
     if (stopping_ || queue_.size() >= capacity_) return false;
     queue_.push_back(std::move(task));
+    queued_.store(queue_.size(), std::memory_order_relaxed);
   }
   ready_.notify_one();
   return true;
@@ -38,6 +39,16 @@ void WorkerPool::stop() {
 
 void WorkerPool::work() {
   for (;;) {
+    // Waking a sleeping thread costs tens of microseconds, more than a typical call:
+    // a worker that just finished looks for more work for a moment before it sleeps.
+    // A couple of spinners are enough to catch the next task.
+    if (spinners_.fetch_add(1, std::memory_order_relaxed) < kMaxSpinners) {
+      const auto spin_until = std::chrono::steady_clock::now() + kSpin;
+      while (queued_.load(std::memory_order_relaxed) == 0 &&
+             std::chrono::steady_clock::now() < spin_until)
+        std::this_thread::yield();
+    }
+    spinners_.fetch_sub(1, std::memory_order_relaxed);
     std::function<void()> task;
     {
       std::unique_lock lock(mutex_);
@@ -45,6 +56,7 @@ void WorkerPool::work() {
       if (stopping_) return;
       task = std::move(queue_.front());
       queue_.pop_front();
+      queued_.store(queue_.size(), std::memory_order_relaxed);
     }
     task();
   }

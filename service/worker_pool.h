@@ -2,6 +2,7 @@
 // memory of the requests being decoded at once.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -33,7 +34,12 @@ public:
 private:
   void work();
 
+  static constexpr std::chrono::microseconds kSpin{200};
+  static constexpr int kMaxSpinners = 2;
+
   std::size_t capacity_;
+  std::atomic<std::size_t> queued_{0};
+  std::atomic<int> spinners_{0};
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<std::function<void()>> queue_;
