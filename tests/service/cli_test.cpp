@@ -40,6 +40,42 @@ TEST(CommandLine, ServeDefaultsAndOptions) {
   EXPECT_EQ(cmd.server.key_file, "k.pem");
   EXPECT_EQ(cmd.signing_constant_file, std::filesystem::path("s.txt"));
   EXPECT_EQ(cmd.server.max_body_bytes, 1024u);
+
+  const ServerConfig defaults;
+  EXPECT_EQ(cmd.server.request_timeout, defaults.request_timeout);
+  cmd = std::get<ServeCommand>(parse_command_line({"--request-timeout-ms",
+                                                   "1500",
+                                                   "--idle-timeout-ms=250",
+                                                   "--shutdown-grace-ms",
+                                                   "0",
+                                                   "--max-connections",
+                                                   "10",
+                                                   "--max-connections-per-address",
+                                                   "3",
+                                                   "--io-threads",
+                                                   "4",
+                                                   "--worker-threads",
+                                                   "2",
+                                                   "--worker-queue",
+                                                   "0",
+                                                   "--decode-memory-bytes",
+                                                   "1000",
+                                                   "--decode-reserve-bytes",
+                                                   "100",
+                                                   "--decode-wait-ms",
+                                                   "20"}));
+  using std::chrono::milliseconds;
+  EXPECT_EQ(cmd.server.request_timeout, milliseconds(1500));
+  EXPECT_EQ(cmd.server.idle_timeout, milliseconds(250));
+  EXPECT_EQ(cmd.server.shutdown_grace, milliseconds(0));
+  EXPECT_EQ(cmd.server.max_connections, 10u);
+  EXPECT_EQ(cmd.server.max_connections_per_address, 3u);
+  EXPECT_EQ(cmd.server.io_threads, 4);
+  EXPECT_EQ(cmd.server.worker_threads, 2);
+  EXPECT_EQ(cmd.server.worker_queue, 0u);
+  EXPECT_EQ(cmd.server.decode_memory_bytes, 1000u);
+  EXPECT_EQ(cmd.server.decode_reserve_bytes, 100u);
+  EXPECT_EQ(cmd.server.decode_wait, milliseconds(20));
 }
 
 TEST(CommandLine, PublishEula) {
@@ -59,6 +95,10 @@ TEST(CommandLine, BadUsageIsReportedNotGuessed) {
       {"--port", "80x"},
       {"--port"},
       {"--max-body-bytes", "0"},
+      {"--request-timeout-ms", "0"},
+      {"--max-connections", "-1"},
+      {"--io-threads", "0"},
+      {"--idle-timeout-ms", "5s"},
       {"--verbose", "yes"},
       {"launch"},
       {"publish-eula"},
