@@ -189,6 +189,7 @@ public:
   ~Connection() { server_.session_closed(this, address_); }
 
   void start() {
+    if (closed()) return; // the server stopped before the connection got going
     beast::error_code ec;
     beast::get_lowest_layer(stream_).socket().set_option(tcp::no_delay(true), ec);
     phase_ = Phase::Handshake;
@@ -230,46 +231,86 @@ private:
 
   void read_request() {
     phase_ = Phase::Headers;
+    header_checked_ = false;
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(server_.config.max_header_bytes));
     parser_->body_limit(server_.config.max_body_bytes);
-    http::async_read_header(
-        stream_, buffer_, *parser_,
-        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_header(ec); });
+    parse();
   }
 
-  // A read that failed: a deadline, framing the parser refused, or a client that left.
-  void on_read_error(beast::error_code ec) {
-    if (ec == beast::error::timeout) return drop("request_deadline");
+  // Feeds what the buffer holds to the parser, and reads more from the client while the
+  // request is not complete. Bytes already here are parsed without another trip through
+  // the event loop.
+  void parse() {
+    while (!parser_->is_done()) {
+      if (buffer_.size() == 0) return read_more();
+      beast::error_code ec;
+      const std::size_t used = parser_->put(buffer_.data(), ec);
+      buffer_.consume(used);
+      if (ec == http::error::need_more) return read_more();
+      if (ec) return on_parse_error(ec);
+      if (parser_->is_header_done() && !header_checked_) {
+        header_checked_ = true;
+        if (!accept_header()) return;
+      } else if (used == 0) {
+        return read_more();
+      }
+    }
+    on_request();
+  }
+
+  void read_more() {
+    stream_.async_read_some(
+        buffer_.prepare(16384), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+          if (self->closed()) return;
+          if (ec) // the deadline, or the client left
+            return ec == beast::error::timeout ? self->drop("request_deadline") : self->close();
+          self->buffer_.commit(n);
+          self->parse();
+        });
+  }
+
+  // What the parser refused: too large, or framing it cannot read.
+  void on_parse_error(beast::error_code ec) {
     if (ec == http::error::body_limit)
       return respond(plain(413, "request body too large", true, "body_too_large"));
     if (ec == http::error::header_limit)
       return respond(plain(431, "request header too large", true, "header_too_large"));
-    if (ec.category() == http::make_error_code(http::error::bad_method).category() &&
-        ec != http::error::end_of_stream && ec != http::error::partial_message)
-      return respond(plain(400, "malformed request", true, "bad_framing"));
-    close(); // the client left
+    respond(plain(400, "malformed request", true, "bad_framing"));
   }
 
-  void on_header(beast::error_code ec) {
-    if (closed()) return;
+  // Checks the framing once the headers are in. False when the request has been
+  // answered already, or parsing goes on after a 100 Continue.
+  bool accept_header() {
     start_ = Clock::now();
-    if (ec) return on_read_error(ec);
     const auto &req = parser_->get();
-    if (const char *fault = framing_fault(req))
-      return respond(plain(400, "malformed request framing", true, fault));
+    if (const char *fault = framing_fault(req)) {
+      respond(plain(400, "malformed request framing", true, fault));
+      return false;
+    }
     coding_ = content_coding(req);
-    if (coding_ == Coding::Unsupported) // the body is left unread
-      return respond(plain(415, "unsupported content encoding", true, "unsupported_encoding"));
+    if (coding_ == Coding::Unsupported) { // the body is left unread
+      respond(plain(415, "unsupported content encoding", true, "unsupported_encoding"));
+      return false;
+    }
     phase_ = Phase::Body;
-    http::async_read(
-        stream_, buffer_, *parser_,
-        [self = shared_from_this()](beast::error_code e, std::size_t) { self->on_body(e); });
+    if (!parser_->is_done() && iequals(trim(req[http::field::expect]), "100-continue")) {
+      // The client waits for this before it sends the body.
+      static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      asio::async_write(stream_, asio::buffer(kContinue.data(), kContinue.size()),
+                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                          if (self->closed()) return;
+                          if (ec)
+                            return ec == beast::error::timeout ? self->drop("request_deadline")
+                                                               : self->close();
+                          self->parse();
+                        });
+      return false;
+    }
+    return true;
   }
 
-  void on_body(beast::error_code ec) {
-    if (closed()) return;
-    if (ec) return on_read_error(ec);
+  void on_request() {
     const auto &req = parser_->get();
     const std::string_view target = req.target();
     const std::string_view path = target.substr(0, target.find('?'));
@@ -333,21 +374,33 @@ private:
     const bool header_read = parser_ && parser_->is_header_done();
     keep_alive_ =
         !reply.close && header_read && parser_->get().keep_alive() && !server_.stopping.load();
-    res_.emplace();
-    res_->result(static_cast<unsigned>(reply.status));
-    res_->version(11);
-    res_->set(http::field::content_type, reply.content_type);
-    if (reply.allow_post) res_->set(http::field::allow, "POST");
-    res_->body() = std::move(reply.body);
-    res_->keep_alive(keep_alive_);
-    res_->prepare_payload();
     status_ = reply.status;
     calls_ = std::move(reply.calls);
     if (!header_read) start_ = Clock::now();
+
+    // Status line, fields and body in one buffer: one TLS record, one write.
+    out_.clear();
+    out_.reserve(160 + reply.body.size());
+    out_ += "HTTP/1.1 ";
+    out_ += std::to_string(reply.status);
+    out_ += ' ';
+    out_ += http::obsolete_reason(http::int_to_status(static_cast<unsigned>(reply.status)));
+    out_ += "\r\nContent-Type: ";
+    out_ += reply.content_type;
+    out_ += "\r\nContent-Length: ";
+    out_ += std::to_string(reply.body.size());
+    if (reply.allow_post) out_ += "\r\nAllow: POST";
+    if (!keep_alive_)
+      out_ += "\r\nConnection: close";
+    else if (parser_->get().version() < 11)
+      out_ += "\r\nConnection: keep-alive";
+    out_ += "\r\n\r\n";
+    out_ += reply.body;
+
     phase_ = Phase::Writing;
     beast::get_lowest_layer(stream_).expires_after(server_.config.request_timeout);
-    http::async_write(
-        stream_, *res_,
+    asio::async_write(
+        stream_, asio::buffer(out_),
         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_write(ec); });
   }
 
@@ -366,7 +419,7 @@ private:
       server_.log.request(entry);
     }
     calls_.clear();
-    res_.reset();
+    if (out_.capacity() > 65536) std::string().swap(out_); // keep no large reply around
     if (closed()) return;
     if (ec) return ec == beast::error::timeout ? drop("request_deadline") : close();
     if (!keep_alive_) return linger_close();
@@ -422,7 +475,8 @@ private:
   std::string address_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  std::optional<http::response<http::string_body>> res_;
+  std::string out_; // the reply being written
+  bool header_checked_ = false;
   Phase phase_ = Phase::Handshake;
   Coding coding_ = Coding::Identity;
   bool keep_alive_ = false;

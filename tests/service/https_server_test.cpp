@@ -380,6 +380,22 @@ TEST_F(HttpsServerTest, FramingAndLimits) {
   EXPECT_EQ(count_lines("aaaa"), 0u);
 }
 
+TEST_F(HttpsServerTest, ExpectContinueGetsAnInterimReplyBeforeTheBody) {
+  const std::string eula = packet_of(call("get_eula"));
+  auto c = raw();
+  ASSERT_TRUE(c->send(post("Content-Type: application/x-amf\r\nExpect: 100-continue\r\n"
+                           "Content-Length: " +
+                               std::to_string(eula.size()) + "\r\n",
+                           "")));
+  auto interim = c->read_response();
+  ASSERT_TRUE(interim);
+  EXPECT_EQ(interim->status, 100);
+  ASSERT_TRUE(c->send(eula));
+  auto res = c->read_response();
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+}
+
 TEST_F(HttpsServerTest, RequestDeadlineCoversTheWholeRequest) {
   restart([](ServerConfig &c) {
     c.request_timeout = 1s;
