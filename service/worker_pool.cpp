@@ -16,7 +16,9 @@ WorkerPool::~WorkerPool() {
 bool WorkerPool::try_submit(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
-    if (stopping_ || queue_.size() >= capacity_) return false;
+    // Room for one waiting task per free thread, and `capacity_` more.
+    const std::size_t free_threads = threads_.size() - busy_.load(std::memory_order_relaxed);
+    if (stopping_ || queue_.size() >= capacity_ + free_threads) return false;
     queue_.push_back(std::move(task));
     queued_.store(queue_.size(), std::memory_order_relaxed);
   }
@@ -57,8 +59,11 @@ void WorkerPool::work() {
       task = std::move(queue_.front());
       queue_.pop_front();
       queued_.store(queue_.size(), std::memory_order_relaxed);
+      busy_.fetch_add(1, std::memory_order_relaxed);
     }
     task();
+    task = nullptr; // what the task owned goes before the thread counts as free
+    busy_.fetch_sub(1, std::memory_order_relaxed);
   }
 }
 

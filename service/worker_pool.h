@@ -16,9 +16,9 @@
 
 namespace cvn::service {
 
-// Runs tasks on `threads` threads. At most `queue_capacity` tasks wait for a thread;
-// past that try_submit() refuses at once, so the caller can answer "busy" instead of
-// queueing without bound.
+// Runs tasks on `threads` threads. Beyond one for each free thread, at most
+// `queue_capacity` tasks wait; past that try_submit() refuses at once, so the caller can answer
+// "busy" instead of queueing without bound.
 class WorkerPool {
 public:
   WorkerPool(int threads, std::size_t queue_capacity);
@@ -40,6 +40,7 @@ private:
   std::size_t capacity_;
   std::atomic<std::size_t> queued_{0};
   std::atomic<int> spinners_{0};
+  std::atomic<std::size_t> busy_{0}; // threads running a task
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<std::function<void()>> queue_;

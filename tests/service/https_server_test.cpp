@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -394,6 +395,50 @@ TEST_F(HttpsServerTest, ExpectContinueGetsAnInterimReplyBeforeTheBody) {
   auto res = c->read_response();
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
+}
+
+TEST_F(HttpsServerTest, BusyWorkersAndScarceDecodingMemoryAnswer503) {
+  std::promise<void> entered, release;
+  std::shared_future<void> released = release.get_future().share();
+  HandlerTable table;
+  table.add("get_eula", [&](const Call &) -> HandlerResult {
+    entered.set_value();
+    released.wait();
+    return amf::Value("late");
+  });
+  stop();
+  server_.reset();
+  gateway_ = std::make_unique<Gateway>(*storage_, std::move(table),
+                                       GatewayConfig{fixture::kTestConstant, kCap});
+  start([](ServerConfig &c) {
+    c.worker_threads = 1;
+    c.worker_queue = 0;
+  });
+  auto held = raw();
+  ASSERT_TRUE(held->send(with_length(packet_of(call("get_eula")))));
+  entered.get_future().wait(); // the only worker is taken
+  auto other = raw();
+  ASSERT_TRUE(other->send(with_length(packet_of(call("get_security_questions")))));
+  auto busy = other->read_response(1s);
+  ASSERT_TRUE(busy);
+  EXPECT_EQ(busy->status, 503);
+  EXPECT_FALSE(busy->closes());
+  release.set_value();
+  auto late = held->read_response();
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->status, 200);
+
+  // A reservation larger than the whole: every call waits its moment, then 503.
+  restart([](ServerConfig &c) {
+    c.decode_memory_bytes = 1000;
+    c.decode_reserve_bytes = 2000;
+    c.decode_wait = 50ms;
+  });
+  auto c = raw();
+  ASSERT_TRUE(c->send(with_length(packet_of(call("get_security_questions")))));
+  auto refused = c->read_response(1s);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
 }
 
 TEST_F(HttpsServerTest, RequestDeadlineCoversTheWholeRequest) {

@@ -33,6 +33,11 @@ TEST(WorkerPool, RefusesOnceTheQueueIsFullAndRunsWhatItTook) {
   EXPECT_TRUE(pool.try_submit([&] { ++ran; })); // room again
   pool.stop();
   EXPECT_FALSE(pool.try_submit([] {}));
+
+  WorkerPool no_queue(1, 0); // a free thread takes a task even with no room to wait
+  std::promise<void> done;
+  EXPECT_TRUE(no_queue.try_submit([&] { done.set_value(); }));
+  done.get_future().wait();
 }
 
 TEST(MemoryGate, ReservesUpToTheTotalThenWaitsBriefly) {
