@@ -86,12 +86,16 @@ TEST(ServiceUnderLoad, NormalClientIsServedWhileIdleAndSlowClientsHoldConnection
   EXPECT_GE(idle.size(), kIdle * 9 / 10);
   EXPECT_GE(slow.size(), kSlow * 9 / 10);
 
+  // Half of the slow clients trickle their headers; the other half have sent headers
+  // and trickle a body, so SIGTERM finds requests in flight as well.
+  const std::string head = "POST /amfphp/Amfphp/index.php HTTP/1.1\r\nHost: localhost\r\n";
+  for (std::size_t i = 1; i < slow.size(); i += 2)
+    slow[i]->send(head + "Content-Type: application/x-amf\r\nContent-Length: 1000\r\n\r\n");
   std::atomic<bool> done{false};
   std::thread trickle([&] {
-    const std::string request = "POST /amfphp/Amfphp/index.php HTTP/1.1\r\nHost: localhost\r\n";
     for (std::size_t i = 0; !done; ++i) {
-      for (auto &c : slow)
-        c->send(request.substr(i % request.size(), 1), 100ms);
+      for (std::size_t k = 0; k < slow.size(); ++k)
+        slow[k]->send(k % 2 ? std::string("x") : head.substr(i % head.size(), 1), 100ms);
       for (int t = 0; t < 20 && !done; ++t)
         std::this_thread::sleep_for(50ms);
     }
