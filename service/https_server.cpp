@@ -148,7 +148,7 @@ struct ServerCore {
   void accept();
   void on_accept(beast::error_code ec, tcp::socket socket);
   void begin_shutdown();
-  void session_closed(Connection *session, const std::string &address);
+  void connection_closed(Connection *connection, const std::string &address);
 
   ServerConfig config;
   const Gateway &gateway;
@@ -156,9 +156,9 @@ struct ServerCore {
   ssl::context tls{ssl::context::tls_server};
   MemoryGate gate;
 
-  // Open connections, by address too; guarded by `sessions_mutex`.
-  std::mutex sessions_mutex;
-  std::unordered_map<Connection *, std::weak_ptr<Connection>> sessions;
+  // Open connections, by address too; guarded by `connections_mutex`.
+  std::mutex connections_mutex;
+  std::unordered_map<Connection *, std::weak_ptr<Connection>> connections;
   std::unordered_map<std::string, std::size_t> per_address;
 
   std::atomic<bool> stopping{false};
@@ -186,7 +186,7 @@ public:
   Connection(ServerCore &server, tcp::socket socket, std::string address)
       : server_(server), stream_(std::move(socket), server.tls), address_(std::move(address)) {}
 
-  ~Connection() { server_.session_closed(this, address_); }
+  ~Connection() { server_.connection_closed(this, address_); }
 
   void start() {
     if (closed()) return; // the server stopped before the connection got going
@@ -199,8 +199,9 @@ public:
         [self = shared_from_this()](beast::error_code e) { self->on_handshake(e); });
   }
 
-  // The server is stopping: what has not handed over a whole request yet is closed
-  // now; a request already read is answered, with Connection: close.
+  // The server is stopping: a connection that is idle, in its handshake or still
+  // sending headers is closed now; a request whose headers are in may finish (within
+  // the grace time) and is answered with Connection: close.
   void on_server_stop() {
     if (phase_ == Phase::Handshake || phase_ == Phase::Idle || phase_ == Phase::Headers) close();
   }
@@ -541,8 +542,8 @@ void ServerCore::on_accept(beast::error_code ec, tcp::socket socket) {
   std::string address = endpoint_ec ? std::string("-") : remote.address().to_string();
   const char *refusal = nullptr;
   {
-    std::lock_guard lock(sessions_mutex);
-    if (sessions.size() >= config.max_connections)
+    std::lock_guard lock(connections_mutex);
+    if (connections.size() >= config.max_connections)
       refusal = "connection_cap";
     else if (per_address[address] >= config.max_connections_per_address)
       refusal = "address_cap";
@@ -553,24 +554,24 @@ void ServerCore::on_accept(beast::error_code ec, tcp::socket socket) {
     log.connection(address, refusal);
     socket.close(endpoint_ec);
   } else {
-    auto session = std::make_shared<Connection>(*this, std::move(socket), std::move(address));
+    auto connection = std::make_shared<Connection>(*this, std::move(socket), std::move(address));
     {
-      std::lock_guard lock(sessions_mutex);
-      sessions.emplace(session.get(), session);
+      std::lock_guard lock(connections_mutex);
+      connections.emplace(connection.get(), connection);
     }
-    asio::post(session->executor(), [session] { session->start(); });
+    asio::post(connection->executor(), [connection] { connection->start(); });
   }
   accept();
 }
 
-void ServerCore::session_closed(Connection *session, const std::string &address) {
+void ServerCore::connection_closed(Connection *connection, const std::string &address) {
   bool last = false;
   {
-    std::lock_guard lock(sessions_mutex);
-    sessions.erase(session);
+    std::lock_guard lock(connections_mutex);
+    connections.erase(connection);
     if (auto it = per_address.find(address); it != per_address.end() && --it->second == 0)
       per_address.erase(it);
-    last = sessions.empty();
+    last = connections.empty();
   }
   if (last && stopping && !finished) asio::post(strand, [this] { grace_timer.cancel(); });
 }
@@ -582,8 +583,8 @@ void ServerCore::begin_shutdown() {
   retry_timer.cancel();
   std::vector<std::shared_ptr<Connection>> open;
   {
-    std::lock_guard lock(sessions_mutex);
-    for (auto &[_, weak] : sessions)
+    std::lock_guard lock(connections_mutex);
+    for (auto &[_, weak] : connections)
       if (auto s = weak.lock()) open.push_back(std::move(s));
   }
   if (open.empty()) return;
@@ -595,8 +596,8 @@ void ServerCore::begin_shutdown() {
     if (e) return; // every connection closed in time
     std::vector<std::shared_ptr<Connection>> left;
     {
-      std::lock_guard lock(sessions_mutex);
-      for (auto &[_, weak] : sessions)
+      std::lock_guard lock(connections_mutex);
+      for (auto &[_, weak] : connections)
         if (auto s = weak.lock()) left.push_back(std::move(s));
     }
     if (left.empty()) return;
