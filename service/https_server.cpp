@@ -184,7 +184,8 @@ public:
   enum class Phase { Handshake, Idle, Headers, Body, Handling, Writing, Closing, Closed };
 
   Connection(ServerCore &server, tcp::socket socket, std::string address)
-      : server_(server), stream_(std::move(socket), server.tls), address_(std::move(address)) {}
+      : server_(server), stream_(std::move(socket), server.tls), address_(std::move(address)),
+        buffer_(server.config.max_header_bytes + 64 * 1024) {}
 
   ~Connection() { server_.connection_closed(this, address_); }
 
@@ -261,14 +262,18 @@ private:
   }
 
   void read_more() {
-    stream_.async_read_some(
-        buffer_.prepare(16384), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-          if (self->closed()) return;
-          if (ec) // the deadline, or the client left
-            return ec == beast::error::timeout ? self->drop("request_deadline") : self->close();
-          self->buffer_.commit(n);
-          self->parse();
-        });
+    // What the parser has not taken yet (a chunk header, say) cannot grow without bound.
+    const std::size_t room = buffer_.max_size() - buffer_.size();
+    if (room == 0) return respond(plain(400, "malformed request", true, "bad_framing"));
+    stream_.async_read_some(buffer_.prepare(std::min<std::size_t>(16384, room)),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              if (self->closed()) return;
+                              if (ec) // the deadline, or the client left
+                                return ec == beast::error::timeout ? self->drop("request_deadline")
+                                                                   : self->close();
+                              self->buffer_.commit(n);
+                              self->parse();
+                            });
   }
 
   // What the parser refused: too large, or framing it cannot read.

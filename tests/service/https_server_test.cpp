@@ -350,6 +350,9 @@ TEST_F(HttpsServerTest, FramingAndLimits) {
       {"corrupt gzip", with_length("not gzip", "Content-Encoding: gzip\r\n"), 400, false},
       {"header past the limit", post("X-Pad: " + std::string(32 * 1024, 'a') + "\r\n", ""), 431,
        true},
+      {"endless chunk extension",
+       post(amf + "Transfer-Encoding: chunked\r\n", "5;x=" + std::string(200 * 1024, 'a')), 400,
+       true},
       {"not HTTP", "HELLO\r\n\r\n", 400, true},
       {"control byte in the target", "GET /a\x01z HTTP/1.1\r\nHost: x\r\n\r\n", 400, true},
       {"GET", "GET " + kPath + " HTTP/1.1\r\nHost: x\r\n\r\n", 405, false},
@@ -374,7 +377,7 @@ TEST_F(HttpsServerTest, FramingAndLimits) {
     }
   }
   // Refusals of framing leave a trace naming the client and the reason only.
-  EXPECT_EQ(count_lines("connection dropped client=127.0.0.1 reason=bad_framing"), 8u);
+  EXPECT_EQ(count_lines("connection dropped client=127.0.0.1 reason=bad_framing"), 9u);
   EXPECT_EQ(count_lines("reason=body_too_large"), 3u);
   EXPECT_EQ(count_lines("reason=unsupported_encoding"), 2u);
   EXPECT_EQ(count_lines("reason=header_too_large"), 1u);
