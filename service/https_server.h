@@ -1,4 +1,5 @@
-// The HTTPS front of the service: TLS, the gateway route, body limits and request logs.
+// The HTTPS front of the service: TLS, the gateway route, framing rules, deadlines,
+// connection caps, body and memory limits, and request logs.
 #pragma once
 
 #include "service/gateway.h"
@@ -30,13 +31,13 @@ struct ServerConfig {
   std::chrono::milliseconds request_timeout{10'000};
   // How long a kept-alive connection may wait for its next request.
   std::chrono::milliseconds idle_timeout{5'000};
-  // On stop(): how long requests already read may take to finish before every
-  // connection is closed.
+  // On stop(): how long requests whose headers are in may take to finish before
+  // every connection is closed.
   std::chrono::milliseconds shutdown_grace{3'000};
   // Connections past these caps are closed as soon as they are accepted.
   std::size_t max_connections = 1024;
   std::size_t max_connections_per_address = 64;
-  std::size_t max_header_bytes = 16 * 1024;
+  std::size_t max_header_bytes = 16 * 1024; // past it: 431
 
   // Threads of the network side (TLS, HTTP framing).
   int io_threads = 2;
