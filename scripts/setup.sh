@@ -11,6 +11,7 @@ packages=(
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-workerscript
   qml6-module-qtqml-models qml6-module-qtquick-window
   qtkeychain-qt6-dev libsodium-dev libcpp-httplib-dev libssl-dev libsqlite3-dev
+  libboost1.81-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql libpq-dev
 )

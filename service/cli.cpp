@@ -3,6 +3,8 @@
 #include "service/agreements.h"
 
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -55,8 +57,50 @@ private:
   std::optional<std::string> inline_value_;
 };
 
+// A numeric server limit set by one option.
+struct LimitOption {
+  const char *name;
+  std::function<bool(const std::string &)> set;
+};
+
+template <class Int> std::function<bool(const std::string &)> int_in(Int &out, Int min, Int max) {
+  return [&out, min, max](const std::string &v) { return parse_int(v, out, min, max); };
+}
+
+std::function<bool(const std::string &)> millis_in(std::chrono::milliseconds &out,
+                                                   std::int64_t min) {
+  return [&out, min](const std::string &v) {
+    std::int64_t ms = 0;
+    if (!parse_int(v, ms, min, std::int64_t{24} * 3600 * 1000)) return false;
+    out = std::chrono::milliseconds(ms);
+    return true;
+  };
+}
+
+const LimitOption *find_limit(const std::vector<LimitOption> &limits, const std::string &name) {
+  for (const LimitOption &l : limits)
+    if (name == l.name) return &l;
+  return nullptr;
+}
+
 Command parse_serve(const std::vector<std::string> &args, std::size_t first) {
   ServeCommand cmd;
+  ServerConfig &c = cmd.server;
+  constexpr std::size_t kBig = std::numeric_limits<std::size_t>::max() / 2;
+  const std::vector<LimitOption> limits = {
+      {"--request-timeout-ms", millis_in(c.request_timeout, 1)},
+      {"--idle-timeout-ms", millis_in(c.idle_timeout, 1)},
+      {"--shutdown-grace-ms", millis_in(c.shutdown_grace, 0)},
+      {"--max-connections", int_in(c.max_connections, std::size_t{1}, std::size_t{1} << 20)},
+      {"--max-connections-per-address",
+       int_in(c.max_connections_per_address, std::size_t{1}, std::size_t{1} << 20)},
+      {"--io-threads", int_in(c.io_threads, 1, 256)},
+      {"--worker-threads", int_in(c.worker_threads, 1, 1024)},
+      {"--worker-queue", int_in(c.worker_queue, std::size_t{0}, std::size_t{1} << 20)},
+      {"--decode-memory-bytes", int_in(c.decode_memory_bytes, std::size_t{1}, kBig)},
+      {"--decode-reserve-bytes", int_in(c.decode_reserve_bytes, std::size_t{1}, kBig)},
+      {"--decode-wait-ms", millis_in(c.decode_wait, 0)},
+  };
   cmd.server.cert_file = "var/tls/server.pem";
   cmd.server.key_file = "var/tls/server.key";
   OptionReader r(args, first);
@@ -83,6 +127,8 @@ Command parse_serve(const std::vector<std::string> &args, std::size_t first) {
       if (!parse_int(v, cmd.server.max_body_bytes, std::size_t{1},
                      std::numeric_limits<std::size_t>::max() / 2))
         return UsageError{"bad --max-body-bytes " + v};
+    } else if (auto *limit = find_limit(limits, name)) {
+      if (!limit->set(v)) return UsageError{"bad " + name + " " + v};
     } else {
       return UsageError{"unknown option " + name};
     }
@@ -191,6 +237,24 @@ const char *usage_text() {
                                  (otherwise $CORVANE_SIGNING_CONSTANT, otherwise the
                                  app's built-in default)
       --max-body-bytes N         largest request body accepted (default 4194304)
+      --request-timeout-ms N     deadline for a whole request: TLS handshake,
+                                 headers and body (default 10000)
+      --idle-timeout-ms N        how long a kept-alive connection may wait for its
+                                 next request (default 5000)
+      --shutdown-grace-ms N      on SIGTERM/SIGINT, time left to requests already
+                                 read before every connection closes (default 3000)
+      --max-connections N        open connections in all (default 1024)
+      --max-connections-per-address N
+                                 open connections from one client address (default 64)
+      --io-threads N             network threads (default 2)
+      --worker-threads N         threads running calls (default 8)
+      --worker-queue N           calls that may wait for a thread; past it, 503
+                                 (default 256)
+      --decode-memory-bytes N    memory for the requests being decoded at once
+                                 (default 268435456)
+      --decode-reserve-bytes N   reserved per request being decoded (default 67108864)
+      --decode-wait-ms N         how long a request waits for a reservation before
+                                 503 (default 1000)
   corvane-service publish-eula --file FILE [--version N] [--data-dir DIR]
                                [--database URL]
       stores FILE as a new licence agreement (version: one above the newest, or N)

@@ -1,157 +1,628 @@
 #include "service/https_server.h"
 
-#include <httplib.h>
-#include <openssl/ssl.h>
+#include "service/worker_pool.h"
 
-#include <chrono>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <openssl/ssl.h>
+#include <zlib.h>
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 
 namespace cvn::service {
 namespace {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-// httplib's logger gets no per-request slot, so the worker thread that serves a
-// request keeps its start time and gateway records here until the line is written.
-struct RequestTrace {
-  bool active = false;
-  Clock::time_point start;
-  std::vector<CallRecord> calls;
-};
-thread_local RequestTrace tls_trace;
-
-bool is_amf_content_type(const std::string &value) {
-  std::string_view v = value;
-  v = v.substr(0, v.find(';'));
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
-    v.remove_suffix(1);
-  if (v.size() != kAmfContentType.size()) return false;
-  for (std::size_t i = 0; i < v.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(v[i])) != kAmfContentType[i]) return false;
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
-void plain(httplib::Response &res, int status, const char *text) {
-  res.status = status;
-  res.set_content(std::string(text) + "\n", "text/plain");
+std::string_view trim(std::string_view v) {
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
+    v.remove_prefix(1);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
+    v.remove_suffix(1);
+  return v;
 }
 
-} // namespace
+bool is_amf_content_type(std::string_view v) {
+  return iequals(trim(v.substr(0, v.find(';'))), kAmfContentType);
+}
 
-struct HttpsServer::Impl {
+enum class Coding { Identity, Gzip, Unsupported };
+
+Coding content_coding(const http::fields &fields) {
+  const std::size_t n = fields.count(http::field::content_encoding);
+  if (n == 0) return Coding::Identity;
+  if (n > 1) return Coding::Unsupported;
+  const std::string_view v = trim(fields[http::field::content_encoding]);
+  if (v.empty() || iequals(v, "identity")) return Coding::Identity;
+  if (iequals(v, "gzip") || iequals(v, "x-gzip")) return Coding::Gzip;
+  return Coding::Unsupported;
+}
+
+enum class Inflated { Ok, TooLarge, Corrupt };
+
+// One gzip member, inflated into `out` without ever holding more than `limit` bytes.
+Inflated inflate_gzip(const std::string &in, std::size_t limit, std::string &out) {
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return Inflated::Corrupt;
+  z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
+  z.avail_in = static_cast<uInt>(in.size());
+  char chunk[16384];
+  int rc = Z_OK;
+  Inflated result = Inflated::Ok;
+  while (rc != Z_STREAM_END) {
+    z.next_out = reinterpret_cast<Bytef *>(chunk);
+    z.avail_out = sizeof chunk;
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) {
+      result = Inflated::Corrupt;
+      break;
+    }
+    const std::size_t n = sizeof chunk - z.avail_out;
+    if (n > limit - out.size()) {
+      result = Inflated::TooLarge;
+      break;
+    }
+    out.append(chunk, n);
+    if (rc == Z_OK && n == 0 && z.avail_in == 0) { // input ended inside the stream
+      result = Inflated::Corrupt;
+      break;
+    }
+  }
+  if (result == Inflated::Ok && z.avail_in != 0) result = Inflated::Corrupt;
+  inflateEnd(&z);
+  return result;
+}
+
+// What a request gets back, made on the network side or by a worker.
+struct Reply {
+  int status = 200;
+  std::string body;
+  std::string_view content_type = "text/plain";
+  bool close = false; // the connection cannot carry another request
+  bool allow_post = false;
+  const char *drop_reason = nullptr; // logged as a connection line when set
+  std::vector<CallRecord> calls;
+};
+
+Reply plain(int status, const char *text, bool close = false, const char *drop_reason = nullptr) {
+  Reply r;
+  r.status = status;
+  r.body = std::string(text) + "\n";
+  r.close = close;
+  r.drop_reason = drop_reason;
+  return r;
+}
+
+// Why a request's framing cannot be trusted, as a word for the log; nullptr when sound.
+const char *framing_fault(const http::fields &fields) {
+  // Repeated Content-Length fields are refused even when they agree: a proxy in front
+  // may have picked a different one.
+  if (fields.count(http::field::content_length) > 1) return "bad_framing";
+  if (fields.count(http::field::content_length) == 1) {
+    const std::string_view v = trim(fields[http::field::content_length]);
+    if (v.empty() || v.find_first_not_of("0123456789") != std::string_view::npos)
+      return "bad_framing";
+  }
+  const std::size_t te = fields.count(http::field::transfer_encoding);
+  if (te > 1) return "bad_framing";
+  if (te == 1 && !iequals(trim(fields[http::field::transfer_encoding]), "chunked"))
+    return "bad_framing";
+  return nullptr;
+}
+
+class Connection;
+
+struct ServerCore {
   enum class State { Idle, Running, Finished };
 
-  Impl(const ServerConfig &c, const Gateway &g, ServiceLog &l)
-      : config(c), gateway(g), log(l), server(c.cert_file.c_str(), c.key_file.c_str()) {}
+  ServerCore(const ServerConfig &c, const Gateway &g, ServiceLog &l);
 
-  void setup();
-  void serve_gateway(const httplib::Request &req, httplib::Response &res,
-                     const httplib::ContentReader &reader);
+  void run_network();
+  void accept();
+  void on_accept(beast::error_code ec, tcp::socket socket);
+  void begin_shutdown();
+  void connection_closed(Connection *connection, const std::string &address);
 
   ServerConfig config;
   const Gateway &gateway;
   ServiceLog &log;
-  httplib::SSLServer server;
+  ssl::context tls{ssl::context::tls_server};
+  MemoryGate gate;
+
+  // Open connections, by address too; guarded by `connections_mutex`.
+  std::mutex connections_mutex;
+  std::unordered_map<Connection *, std::weak_ptr<Connection>> connections;
+  std::unordered_map<std::string, std::size_t> per_address;
+
+  std::atomic<bool> stopping{false};
+  std::atomic<bool> finished{false}; // the network side has stopped for good
+  asio::io_context ioc;
+  asio::strand<asio::io_context::executor_type> strand{asio::make_strand(ioc)};
+  tcp::acceptor acceptor{strand};
+  asio::steady_timer retry_timer{strand};
+  asio::steady_timer grace_timer{strand};
+  asio::steady_timer stop_timer{strand};
+  std::unique_ptr<WorkerPool> pool;
+
   std::atomic<State> state{State::Idle};
   std::atomic<bool> stop_requested{false};
-  std::atomic<bool> stop_sent{false};
+  std::mutex state_mutex;
+  std::condition_variable state_changed;
 };
 
-void HttpsServer::Impl::setup() {
-  if (!server.is_valid())
+// One accepted connection: TLS, then requests read under the deadlines, handed to the
+// worker pool, and their replies written. All of it runs on the connection's strand.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+  enum class Phase { Handshake, Idle, Headers, Body, Handling, Writing, Closing, Closed };
+
+  Connection(ServerCore &server, tcp::socket socket, std::string address)
+      : server_(server), stream_(std::move(socket), server.tls), address_(std::move(address)),
+        buffer_(server.config.max_header_bytes + 64 * 1024) {}
+
+  ~Connection() { server_.connection_closed(this, address_); }
+
+  void start() {
+    if (closed()) return; // the server stopped before the connection got going
+    beast::error_code ec;
+    beast::get_lowest_layer(stream_).socket().set_option(tcp::no_delay(true), ec);
+    phase_ = Phase::Handshake;
+    beast::get_lowest_layer(stream_).expires_after(server_.config.request_timeout);
+    stream_.async_handshake(
+        ssl::stream_base::server,
+        [self = shared_from_this()](beast::error_code e) { self->on_handshake(e); });
+  }
+
+  // The server is stopping: a connection that is idle, in its handshake or still
+  // sending headers is closed now; a request whose headers are in may finish (within
+  // the grace time) and is answered with Connection: close.
+  void on_server_stop() {
+    if (phase_ == Phase::Handshake || phase_ == Phase::Idle || phase_ == Phase::Headers) close();
+  }
+
+  void close() {
+    if (phase_ == Phase::Closed) return;
+    phase_ = Phase::Closed;
+    beast::error_code ec;
+    beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_both, ec);
+    beast::get_lowest_layer(stream_).close();
+  }
+
+  auto executor() { return stream_.get_executor(); }
+
+private:
+  bool closed() const { return phase_ == Phase::Closed; }
+
+  void drop(const char *reason) {
+    server_.log.connection(address_, reason);
+    close();
+  }
+
+  void on_handshake(beast::error_code ec) {
+    if (closed()) return;
+    if (ec) return drop(ec == beast::error::timeout ? "request_deadline" : "tls_handshake");
+    read_request();
+  }
+
+  void read_request() {
+    phase_ = Phase::Headers;
+    header_checked_ = false;
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(server_.config.max_header_bytes));
+    parser_->body_limit(server_.config.max_body_bytes);
+    parse();
+  }
+
+  // Feeds what the buffer holds to the parser, and reads more from the client while the
+  // request is not complete. Bytes already here are parsed without another trip through
+  // the event loop.
+  void parse() {
+    while (!parser_->is_done()) {
+      if (buffer_.size() == 0) return read_more();
+      beast::error_code ec;
+      const std::size_t used = parser_->put(buffer_.data(), ec);
+      buffer_.consume(used);
+      if (ec == http::error::need_more) return read_more();
+      if (ec) return on_parse_error(ec);
+      if (parser_->is_header_done() && !header_checked_) {
+        header_checked_ = true;
+        if (!accept_header()) return;
+      } else if (used == 0) {
+        return read_more();
+      }
+    }
+    on_request();
+  }
+
+  void read_more() {
+    // What the parser has not taken yet (a chunk header, say) cannot grow without bound.
+    const std::size_t room = buffer_.max_size() - buffer_.size();
+    if (room == 0) return respond(plain(400, "malformed request", true, "bad_framing"));
+    stream_.async_read_some(buffer_.prepare(std::min<std::size_t>(16384, room)),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              if (self->closed()) return;
+                              if (ec) // the deadline, or the client left
+                                return ec == beast::error::timeout ? self->drop("request_deadline")
+                                                                   : self->close();
+                              self->buffer_.commit(n);
+                              self->parse();
+                            });
+  }
+
+  // What the parser refused: too large, or framing it cannot read.
+  void on_parse_error(beast::error_code ec) {
+    if (ec == http::error::body_limit)
+      return respond(plain(413, "request body too large", true, "body_too_large"));
+    if (ec == http::error::header_limit)
+      return respond(plain(431, "request header too large", true, "header_too_large"));
+    respond(plain(400, "malformed request", true, "bad_framing"));
+  }
+
+  // Checks the framing once the headers are in. False when the request has been
+  // answered already, or parsing goes on after a 100 Continue.
+  bool accept_header() {
+    start_ = Clock::now();
+    const auto &req = parser_->get();
+    if (const char *fault = framing_fault(req)) {
+      respond(plain(400, "malformed request framing", true, fault));
+      return false;
+    }
+    coding_ = content_coding(req);
+    if (coding_ == Coding::Unsupported) { // the body is left unread
+      respond(plain(415, "unsupported content encoding", true, "unsupported_encoding"));
+      return false;
+    }
+    phase_ = Phase::Body;
+    if (!parser_->is_done() && iequals(trim(req[http::field::expect]), "100-continue")) {
+      // The client waits for this before it sends the body.
+      static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      asio::async_write(stream_, asio::buffer(kContinue.data(), kContinue.size()),
+                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                          if (self->closed()) return;
+                          if (ec)
+                            return ec == beast::error::timeout ? self->drop("request_deadline")
+                                                               : self->close();
+                          self->parse();
+                        });
+      return false;
+    }
+    return true;
+  }
+
+  void on_request() {
+    const auto &req = parser_->get();
+    const std::string_view target = req.target();
+    const std::string_view path = target.substr(0, target.find('?'));
+    if (path != kGatewayPath) return respond(plain(404, "not found"));
+    if (req.method() != http::verb::post) {
+      Reply r = plain(405, "use POST");
+      r.allow_post = true;
+      return respond(std::move(r));
+    }
+    if (!is_amf_content_type(req[http::field::content_type]))
+      return respond(plain(415, "expected application/x-amf"));
+    if (req.body().empty()) return respond(plain(400, "empty request body"));
+
+    phase_ = Phase::Handling;
+    auto task = [self = shared_from_this(), body = std::move(parser_->get().body()),
+                 coding = coding_]() mutable {
+      Reply reply = self->handle(std::move(body), coding);
+      asio::post(self->executor(),
+                 [self, reply = std::move(reply)]() mutable { self->respond(std::move(reply)); });
+    };
+    if (!server_.pool->try_submit(std::move(task))) respond(plain(503, "busy, try again"));
+  }
+
+  // On a worker thread: reserve decoding memory, inflate, run the gateway.
+  Reply handle(std::string body, Coding coding) const {
+    auto reservation = server_.gate.reserve(server_.config.decode_wait);
+    if (!reservation) return plain(503, "busy, try again");
+    try {
+      if (coding == Coding::Gzip) {
+        std::string inflated;
+        switch (inflate_gzip(body, server_.config.max_body_bytes, inflated)) {
+        case Inflated::TooLarge:
+          return plain(413, "request body too large", true);
+        case Inflated::Corrupt:
+          return plain(400, "cannot read the request body");
+        case Inflated::Ok:
+          break;
+        }
+        body = std::move(inflated);
+      }
+      GatewayReply g = server_.gateway.handle(body);
+      Reply r;
+      r.body.assign(g.bytes.begin(), g.bytes.end());
+      r.content_type = kAmfContentType;
+      r.calls = std::move(g.calls);
+      return r;
+    } catch (const std::exception &e) {
+      Reply r = plain(500, "internal error");
+      r.calls = {CallRecord{"-", std::string(fault_code::kServerError), e.what()}};
+      return r;
+    } catch (...) {
+      Reply r = plain(500, "internal error");
+      r.calls = {CallRecord{"-", std::string(fault_code::kServerError), "unknown"}};
+      return r;
+    }
+  }
+
+  void respond(Reply reply) {
+    if (closed()) return;
+    if (reply.drop_reason) server_.log.connection(address_, reply.drop_reason);
+    const bool header_read = parser_ && parser_->is_header_done();
+    keep_alive_ =
+        !reply.close && header_read && parser_->get().keep_alive() && !server_.stopping.load();
+    status_ = reply.status;
+    calls_ = std::move(reply.calls);
+    if (!header_read) start_ = Clock::now();
+
+    // Status line, fields and body in one buffer: one TLS record, one write.
+    out_.clear();
+    out_.reserve(160 + reply.body.size());
+    out_ += "HTTP/1.1 ";
+    out_ += std::to_string(reply.status);
+    out_ += ' ';
+    out_ += http::obsolete_reason(http::int_to_status(static_cast<unsigned>(reply.status)));
+    out_ += "\r\nContent-Type: ";
+    out_ += reply.content_type;
+    out_ += "\r\nContent-Length: ";
+    out_ += std::to_string(reply.body.size());
+    if (reply.allow_post) out_ += "\r\nAllow: POST";
+    if (!keep_alive_)
+      out_ += "\r\nConnection: close";
+    else if (parser_->get().version() < 11)
+      out_ += "\r\nConnection: keep-alive";
+    out_ += "\r\n\r\n";
+    out_ += reply.body;
+
+    phase_ = Phase::Writing;
+    beast::get_lowest_layer(stream_).expires_after(server_.config.request_timeout);
+    asio::async_write(
+        stream_, asio::buffer(out_),
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_write(ec); });
+  }
+
+  void on_write(beast::error_code ec) {
+    if (server_.config.log_requests) {
+      RequestEntry entry;
+      if (parser_) {
+        const auto &req = parser_->get();
+        entry.method = std::string(req.method_string());
+        const std::string_view target = req.target();
+        entry.path = std::string(target.substr(0, target.find('?')));
+      }
+      entry.status = status_;
+      entry.duration_ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+      entry.calls = std::move(calls_);
+      server_.log.request(entry);
+    }
+    calls_.clear();
+    if (out_.capacity() > 65536) std::string().swap(out_); // keep no large reply around
+    if (closed()) return;
+    if (ec) return ec == beast::error::timeout ? drop("request_deadline") : close();
+    if (!keep_alive_) return linger_close();
+    parser_.reset();
+    wait_for_next_request();
+  }
+
+  void wait_for_next_request() {
+    if (server_.stopping) return close();
+    if (buffer_.size() > 0) { // the next request came with the last one
+      beast::get_lowest_layer(stream_).expires_after(server_.config.request_timeout);
+      return read_request();
+    }
+    phase_ = Phase::Idle;
+    beast::get_lowest_layer(stream_).expires_after(server_.config.idle_timeout);
+    stream_.async_read_some(buffer_.prepare(4096),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              self->on_idle_read(ec, n);
+                            });
+  }
+
+  void on_idle_read(beast::error_code ec, std::size_t n) {
+    if (closed()) return;
+    if (ec) return ec == beast::error::timeout ? drop("idle_limit") : close();
+    buffer_.commit(n);
+    // The request deadline runs from its first byte.
+    beast::get_lowest_layer(stream_).expires_after(server_.config.request_timeout);
+    read_request();
+  }
+
+  // After a reply that ends the connection, with part of a request maybe still coming:
+  // stop sending, then read and discard for a moment, so the client's pending bytes do
+  // not make the kernel reset the connection before the client has read the reply.
+  void linger_close() {
+    phase_ = Phase::Closing;
+    beast::error_code ec;
+    beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_send, ec);
+    beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(1));
+    drain();
+  }
+
+  void drain() {
+    beast::get_lowest_layer(stream_).async_read_some(
+        asio::buffer(discard_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+          if (self->closed()) return;
+          if (ec) return self->close();
+          self->drain();
+        });
+  }
+
+  ServerCore &server_;
+  beast::ssl_stream<beast::tcp_stream> stream_;
+  std::string address_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::string out_; // the reply being written
+  bool header_checked_ = false;
+  Phase phase_ = Phase::Handshake;
+  Coding coding_ = Coding::Identity;
+  bool keep_alive_ = false;
+  int status_ = 0;
+  std::vector<CallRecord> calls_;
+  Clock::time_point start_ = Clock::now();
+  std::array<char, 4096> discard_{};
+};
+
+ServerCore::ServerCore(const ServerConfig &c, const Gateway &g, ServiceLog &l)
+    : config(c), gateway(g), log(l), gate(c.decode_memory_bytes, c.decode_reserve_bytes) {
+  try {
+    tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                    ssl::context::no_sslv3 | ssl::context::single_dh_use);
+    SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION);
+    tls.use_certificate_chain_file(config.cert_file.string());
+    tls.use_private_key_file(config.key_file.string(), ssl::context::pem);
+  } catch (const boost::system::system_error &) {
     throw std::runtime_error("cannot load the TLS certificate " + config.cert_file.string() +
                              " and key " + config.key_file.string());
-  SSL_CTX_set_min_proto_version(server.ssl_context(), TLS1_2_VERSION);
-
-  // Bodies declared longer than the cap are refused by httplib before they are read;
-  // chunked and compressed bodies are counted as they arrive in serve_gateway.
-  server.set_payload_max_length(config.max_body_bytes);
-  // Replies go out as header and body writes; without this, Nagle's algorithm holds
-  // the body back for the client's delayed ACK (tens of milliseconds per request).
-  server.set_tcp_nodelay(true);
-  server.set_keep_alive_max_count(1000); // httplib closes after 5 by default
-  server.set_keep_alive_timeout(5);
-  server.set_read_timeout(10);
-  server.set_write_timeout(10);
-
-  server.set_pre_routing_handler([](const httplib::Request &, httplib::Response &) {
-    tls_trace = RequestTrace{true, Clock::now(), {}};
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  server.set_exception_handler([](const httplib::Request &, httplib::Response &res,
-                                  std::exception_ptr) { plain(res, 500, "internal error"); });
-  server.set_error_handler([](const httplib::Request &, httplib::Response &res) {
-    if (res.body.empty()) plain(res, res.status, res.status == 404 ? "not found" : "refused");
-  });
-  server.set_logger([this](const httplib::Request &req, const httplib::Response &res) {
-    RequestTrace trace = std::exchange(tls_trace, RequestTrace{});
-    if (!config.log_requests) return;
-    RequestEntry entry{req.method, req.path, res.status, -1, std::move(trace.calls)};
-    if (trace.active)
-      entry.duration_ms =
-          std::chrono::duration<double, std::milli>(Clock::now() - trace.start).count();
-    log.request(entry);
-  });
-
-  const std::string path(kGatewayPath);
-  server.Post(path,
-              [this](const httplib::Request &req, httplib::Response &res,
-                     const httplib::ContentReader &reader) { serve_gateway(req, res, reader); });
-  auto not_allowed = [](const httplib::Request &, httplib::Response &res) {
-    res.set_header("Allow", "POST");
-    plain(res, 405, "use POST");
-  };
-  server.Get(path, not_allowed);
-  server.Put(path, not_allowed);
-  server.Patch(path, not_allowed);
-  server.Delete(path, not_allowed);
-  server.Options(path, not_allowed);
-}
-
-void HttpsServer::Impl::serve_gateway(const httplib::Request &req, httplib::Response &res,
-                                      const httplib::ContentReader &reader) {
-  try {
-    std::string body;
-    bool too_large = false;
-    const bool read = reader([&](const char *data, std::size_t n) {
-      if (n > config.max_body_bytes - body.size()) {
-        too_large = true;
-        return false;
-      }
-      body.append(data, n);
-      return true;
-    });
-    // httplib refuses a declared Content-Length over the cap itself, setting 413.
-    if (too_large || (!read && res.status == 413)) {
-      // The rest of the body is still on the wire; the connection cannot be reused.
-      res.set_header("Connection", "close");
-      plain(res, 413, "request body too large");
-      return;
-    }
-    if (!read) return plain(res, 400, "cannot read the request body");
-    if (!is_amf_content_type(req.get_header_value("Content-Type")))
-      return plain(res, 415, "expected application/x-amf");
-    if (body.empty()) return plain(res, 400, "empty request body");
-
-    GatewayReply reply = gateway.handle(body);
-    tls_trace.calls = std::move(reply.calls);
-    res.status = 200;
-    res.set_content(std::string(reply.bytes.begin(), reply.bytes.end()),
-                    std::string(kAmfContentType));
-  } catch (const std::exception &e) {
-    tls_trace.calls = {CallRecord{"-", std::string(fault_code::kServerError), e.what()}};
-    plain(res, 500, "internal error");
-  } catch (...) {
-    tls_trace.calls = {CallRecord{"-", std::string(fault_code::kServerError), "unknown"}};
-    plain(res, 500, "internal error");
   }
 }
 
-HttpsServer::HttpsServer(const ServerConfig &config, const Gateway &gateway, ServiceLog &log)
-    : impl_(std::make_unique<Impl>(config, gateway, log)) {
-  impl_->setup();
+void ServerCore::run_network() {
+  // As the workers do, look for the next handler for a moment before sleeping in the
+  // kernel: a reply coming back from a worker is then written without a wake-up.
+  constexpr auto kSpin = std::chrono::microseconds(100);
+  auto last = Clock::now();
+  for (;;) {
+    if (ioc.poll() > 0) {
+      last = Clock::now();
+      continue;
+    }
+    if (ioc.stopped()) return;
+    if (Clock::now() - last < kSpin) {
+      std::this_thread::yield();
+      continue;
+    }
+    if (ioc.run_one() == 0) return;
+    last = Clock::now();
+  }
 }
+
+void ServerCore::accept() {
+  acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+    on_accept(ec, std::move(socket));
+  });
+}
+
+void ServerCore::on_accept(beast::error_code ec, tcp::socket socket) {
+  if (stopping || !acceptor.is_open()) return;
+  if (ec) {
+    // Out of descriptors, say: wait a moment instead of spinning.
+    retry_timer.expires_after(std::chrono::milliseconds(50));
+    retry_timer.async_wait([this](beast::error_code e) {
+      if (!e) accept();
+    });
+    return;
+  }
+  beast::error_code endpoint_ec;
+  const auto remote = socket.remote_endpoint(endpoint_ec);
+  std::string address = endpoint_ec ? std::string("-") : remote.address().to_string();
+  const char *refusal = nullptr;
+  {
+    std::lock_guard lock(connections_mutex);
+    if (connections.size() >= config.max_connections)
+      refusal = "connection_cap";
+    else if (per_address[address] >= config.max_connections_per_address)
+      refusal = "address_cap";
+    else
+      ++per_address[address];
+  }
+  if (refusal) {
+    log.connection(address, refusal);
+    socket.close(endpoint_ec);
+  } else {
+    auto connection = std::make_shared<Connection>(*this, std::move(socket), std::move(address));
+    {
+      std::lock_guard lock(connections_mutex);
+      connections.emplace(connection.get(), connection);
+    }
+    asio::post(connection->executor(), [connection] { connection->start(); });
+  }
+  accept();
+}
+
+void ServerCore::connection_closed(Connection *connection, const std::string &address) {
+  bool last = false;
+  {
+    std::lock_guard lock(connections_mutex);
+    connections.erase(connection);
+    if (auto it = per_address.find(address); it != per_address.end() && --it->second == 0)
+      per_address.erase(it);
+    last = connections.empty();
+  }
+  if (last && stopping && !finished) asio::post(strand, [this] { grace_timer.cancel(); });
+}
+
+void ServerCore::begin_shutdown() {
+  if (stopping.exchange(true)) return;
+  beast::error_code ec;
+  acceptor.close(ec);
+  retry_timer.cancel();
+  std::vector<std::shared_ptr<Connection>> open;
+  {
+    std::lock_guard lock(connections_mutex);
+    for (auto &[_, weak] : connections)
+      if (auto s = weak.lock()) open.push_back(std::move(s));
+  }
+  if (open.empty()) return;
+  for (auto &s : open)
+    asio::post(s->executor(), [s] { s->on_server_stop(); });
+  open.clear();
+  grace_timer.expires_after(config.shutdown_grace);
+  grace_timer.async_wait([this](beast::error_code e) {
+    if (e) return; // every connection closed in time
+    std::vector<std::shared_ptr<Connection>> left;
+    {
+      std::lock_guard lock(connections_mutex);
+      for (auto &[_, weak] : connections)
+        if (auto s = weak.lock()) left.push_back(std::move(s));
+    }
+    if (left.empty()) return;
+    log.info("closing " + std::to_string(left.size()) + " connections after the grace period");
+    for (auto &s : left)
+      asio::post(s->executor(), [s] { s->close(); });
+    // A request stuck in a handler keeps its connection object alive; do not wait for it.
+    stop_timer.expires_after(std::chrono::milliseconds(200));
+    stop_timer.async_wait([this](beast::error_code) { ioc.stop(); });
+  });
+}
+
+} // namespace
+
+struct HttpsServer::Impl : ServerCore {
+  using ServerCore::ServerCore;
+};
+
+HttpsServer::HttpsServer(const ServerConfig &config, const Gateway &gateway, ServiceLog &log)
+    : impl_(std::make_unique<Impl>(config, gateway, log)) {}
 
 HttpsServer::~HttpsServer() {
   stop();
@@ -159,34 +630,55 @@ HttpsServer::~HttpsServer() {
 
 int HttpsServer::bind() {
   Impl &s = *impl_;
-  int port = s.config.port;
-  if (port == 0) {
-    port = s.server.bind_to_any_port(s.config.bind_address);
-    if (port <= 0) throw std::runtime_error("cannot bind " + s.config.bind_address);
-  } else if (!s.server.bind_to_port(s.config.bind_address, port)) {
-    throw std::runtime_error("cannot bind " + s.config.bind_address + ":" + std::to_string(port));
+  try {
+    tcp::resolver resolver(s.ioc);
+    const auto results = resolver.resolve(s.config.bind_address, std::to_string(s.config.port),
+                                          tcp::resolver::passive | tcp::resolver::numeric_service);
+    const tcp::endpoint endpoint = *results.begin();
+    s.acceptor.open(endpoint.protocol());
+    s.acceptor.set_option(asio::socket_base::reuse_address(true));
+    s.acceptor.bind(endpoint);
+    s.acceptor.listen(asio::socket_base::max_listen_connections);
+    return s.acceptor.local_endpoint().port();
+  } catch (const boost::system::system_error &e) {
+    beast::error_code ec;
+    s.acceptor.close(ec);
+    throw std::runtime_error("cannot bind " + s.config.bind_address + ":" +
+                             std::to_string(s.config.port) + ": " + e.code().message());
   }
-  return port;
 }
 
 void HttpsServer::run() {
   Impl &s = *impl_;
   // Publish Running before reading the stop flag; stop() does the reverse, so at
   // least one side sees the other and a stop is never lost.
-  s.state = Impl::State::Running;
-  if (!s.stop_requested) s.server.listen_after_bind();
-  s.state = Impl::State::Finished;
+  s.state = ServerCore::State::Running;
+  if (!s.stop_requested) {
+    s.pool = std::make_unique<WorkerPool>(s.config.worker_threads, s.config.worker_queue);
+    asio::post(s.strand, [&s] { s.accept(); });
+    std::vector<std::thread> threads;
+    for (int i = 1; i < s.config.io_threads; ++i)
+      threads.emplace_back([&s] { s.run_network(); });
+    s.run_network();
+    for (std::thread &t : threads)
+      t.join();
+    s.finished = true;
+    s.pool->stop();
+  }
+  {
+    std::lock_guard lock(s.state_mutex);
+    s.state = ServerCore::State::Finished;
+  }
+  s.state_changed.notify_all();
 }
 
 void HttpsServer::stop() {
   Impl &s = *impl_;
   s.stop_requested = true;
-  // httplib ignores stop() until its accept loop has started, and must get it only
-  // once after that (it closes the listening socket), so wait for the loop first.
-  while (s.state == Impl::State::Running) {
-    if (s.server.is_running() && !s.stop_sent.exchange(true)) s.server.stop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  if (s.state == ServerCore::State::Idle) return;
+  asio::post(s.strand, [&s] { s.begin_shutdown(); });
+  std::unique_lock lock(s.state_mutex);
+  s.state_changed.wait(lock, [&] { return s.state == ServerCore::State::Finished; });
 }
 
 } // namespace cvn::service

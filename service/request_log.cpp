@@ -62,10 +62,19 @@ std::string format_request_line(const RequestEntry &e) {
   return line + notes;
 }
 
+std::string format_connection_line(std::string_view client_address, std::string_view reason) {
+  return "connection dropped client=" + escape_for_log(client_address, 64) +
+         " reason=" + escape_for_log(reason, 64);
+}
+
 ServiceLog::ServiceLog(LogSink sink) : sink_(std::move(sink)) {}
 
 void ServiceLog::request(const RequestEntry &entry) {
   write(format_request_line(entry));
+}
+
+void ServiceLog::connection(std::string_view client_address, std::string_view reason) {
+  write(format_connection_line(client_address, reason));
 }
 
 void ServiceLog::info(std::string_view text) {

@@ -28,6 +28,8 @@ public:
   explicit ServiceLog(LogSink sink = {});
 
   void request(const RequestEntry &entry);
+  // A connection closed by the server for a deadline, a cap or bad framing.
+  void connection(std::string_view client_address, std::string_view reason);
   void info(std::string_view text);
 
 private:
@@ -39,6 +41,10 @@ private:
 
 // "POST /amfphp/Amfphp/index.php op=get_eula status=200 result=ok dur_ms=0.42"
 std::string format_request_line(const RequestEntry &entry);
+
+// "connection dropped client=127.0.0.2 reason=request_deadline". The reason is the
+// server's own word; nothing the client sent goes in the line.
+std::string format_connection_line(std::string_view client_address, std::string_view reason);
 
 // Printable ASCII kept, everything else (and spaces) as \xNN, cut at `max` bytes, so
 // a client cannot forge log lines or fields.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -35,6 +36,12 @@ int run_serve(const ServeCommand &cmd) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN); // a client that hangs up mid-reply must not kill us
+  // Each connection is a descriptor: allow as many as the system lets this process have.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   try {
     std::string constant_source;
@@ -49,6 +56,13 @@ int run_serve(const ServeCommand &cmd) {
     auto storage = open_storage(storage_config);
     log.info("schema version " + std::to_string(storage->schema_version()));
     log.info("signing constant from the " + constant_source);
+    const ServerConfig &limits = cmd.server;
+    log.info("limits: request " + std::to_string(limits.request_timeout.count()) + " ms, idle " +
+             std::to_string(limits.idle_timeout.count()) + " ms, " +
+             std::to_string(limits.max_connections) + " connections (" +
+             std::to_string(limits.max_connections_per_address) + " per address), " +
+             std::to_string(limits.worker_threads) + " workers, body " +
+             std::to_string(limits.max_body_bytes) + " bytes");
 
     struct stat key_stat {};
     if (::stat(cmd.server.key_file.c_str(), &key_stat) == 0 && (key_stat.st_mode & 077))

@@ -1,5 +1,6 @@
 // Requests per second for get_security_questions: through the gateway alone, then over
-// loopback HTTPS with kept-alive connections from one and from several client threads.
+// loopback HTTPS with kept-alive connections from one and from several client threads,
+// each beside the figure the previous server gave.
 #include "service/https_server.h"
 
 #include "net/amf/amf_codec.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -48,10 +50,29 @@ struct TempDir {
   ~TempDir() { std::filesystem::remove_all(path); }
 };
 
+// The same runs with the previous server (cpp-httplib, one connection per worker
+// thread), measured on 2026-12-24 on the machine these figures were last taken on:
+// medians of four runs.
+struct PreviousFigure {
+  const char *what;
+  double requests_per_second;
+};
+constexpr PreviousFigure kPrevious[] = {
+    {"gateway only, in process", 146300},
+    {"HTTPS keep-alive, 1 client", 9800},
+    {"HTTPS keep-alive, 4 clients", 36200},
+    {"HTTPS keep-alive, 1 client, request log on", 10100},
+};
+
 void report(const char *what, long requests, Clock::duration elapsed, int clients) {
   const double s = std::chrono::duration<double>(elapsed).count();
-  std::printf("%-52s %9.0f req/s  (%ld requests, %.2f s, mean %.1f us per request per client)\n",
-              what, requests / s, requests, s, 1e6 * s * clients / requests);
+  const double rate = requests / s;
+  std::printf("%-44s %9.0f req/s  (%ld requests, %.2f s, mean %.1f us per request per client)\n",
+              what, rate, requests, s, 1e6 * s * clients / requests);
+  for (const PreviousFigure &p : kPrevious)
+    if (std::string_view(p.what) == what)
+      std::printf("%-44s %9.0f req/s  previous server, 2026-12-24 (now x%.2f)\n", "",
+                  p.requests_per_second, rate / p.requests_per_second);
 }
 
 void bench_gateway(const Gateway &gateway, const std::string &body) {

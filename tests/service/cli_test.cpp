@@ -1,28 +1,25 @@
 // The command line: option parsing, the signing constant, and the real executable.
 #include "service/cli.h"
 
+#include "service_process.h"
 #include "service_test_support.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
-extern char **environ;
-
 namespace cvn::service {
 namespace {
 
 using fixture::call;
 using fixture::packet_of;
+using fixture::ServiceProcess;
 
 TEST(CommandLine, ServeDefaultsAndOptions) {
   auto cmd = std::get<ServeCommand>(parse_command_line({}));
@@ -43,6 +40,42 @@ TEST(CommandLine, ServeDefaultsAndOptions) {
   EXPECT_EQ(cmd.server.key_file, "k.pem");
   EXPECT_EQ(cmd.signing_constant_file, std::filesystem::path("s.txt"));
   EXPECT_EQ(cmd.server.max_body_bytes, 1024u);
+
+  const ServerConfig defaults;
+  EXPECT_EQ(cmd.server.request_timeout, defaults.request_timeout);
+  cmd = std::get<ServeCommand>(parse_command_line({"--request-timeout-ms",
+                                                   "1500",
+                                                   "--idle-timeout-ms=250",
+                                                   "--shutdown-grace-ms",
+                                                   "0",
+                                                   "--max-connections",
+                                                   "10",
+                                                   "--max-connections-per-address",
+                                                   "3",
+                                                   "--io-threads",
+                                                   "4",
+                                                   "--worker-threads",
+                                                   "2",
+                                                   "--worker-queue",
+                                                   "0",
+                                                   "--decode-memory-bytes",
+                                                   "1000",
+                                                   "--decode-reserve-bytes",
+                                                   "100",
+                                                   "--decode-wait-ms",
+                                                   "20"}));
+  using std::chrono::milliseconds;
+  EXPECT_EQ(cmd.server.request_timeout, milliseconds(1500));
+  EXPECT_EQ(cmd.server.idle_timeout, milliseconds(250));
+  EXPECT_EQ(cmd.server.shutdown_grace, milliseconds(0));
+  EXPECT_EQ(cmd.server.max_connections, 10u);
+  EXPECT_EQ(cmd.server.max_connections_per_address, 3u);
+  EXPECT_EQ(cmd.server.io_threads, 4);
+  EXPECT_EQ(cmd.server.worker_threads, 2);
+  EXPECT_EQ(cmd.server.worker_queue, 0u);
+  EXPECT_EQ(cmd.server.decode_memory_bytes, 1000u);
+  EXPECT_EQ(cmd.server.decode_reserve_bytes, 100u);
+  EXPECT_EQ(cmd.server.decode_wait, milliseconds(20));
 }
 
 TEST(CommandLine, PublishEula) {
@@ -62,6 +95,10 @@ TEST(CommandLine, BadUsageIsReportedNotGuessed) {
       {"--port", "80x"},
       {"--port"},
       {"--max-body-bytes", "0"},
+      {"--request-timeout-ms", "0"},
+      {"--max-connections", "-1"},
+      {"--io-threads", "0"},
+      {"--idle-timeout-ms", "5s"},
       {"--verbose", "yes"},
       {"launch"},
       {"publish-eula"},
@@ -116,73 +153,6 @@ TEST(SigningConstant, FileThenEnvironmentThenTheAppsDefault) {
 }
 
 // The corvane-service executable run as a child, stdout on a pipe, stderr in a file.
-class ServiceProcess {
-public:
-  ServiceProcess(const std::vector<std::string> &args, const std::filesystem::path &stderr_file,
-                 const std::vector<std::string> &extra_env = {}) {
-    int out[2];
-    if (pipe(out) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_file.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> argv_text = {CVN_SERVICE_BINARY};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (auto &a : argv_text)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_text;
-    for (char **e = environ; *e; ++e)
-      if (!std::string_view(*e).starts_with(kSigningConstantEnv) &&
-          !std::string_view(*e).starts_with(kDatabaseUrlEnv))
-        env_text.emplace_back(*e);
-    env_text.insert(env_text.end(), extra_env.begin(), extra_env.end());
-    std::vector<char *> envp;
-    for (auto &e : env_text)
-      envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    out_ = out[0];
-    if (rc != 0) throw std::runtime_error("cannot start " + argv_text[0]);
-  }
-  ~ServiceProcess() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(out_);
-  }
-
-  // The first line on stdout, or "" after ten seconds without one.
-  std::string read_line() {
-    std::string line;
-    char c;
-    while (true) {
-      pollfd p{out_, POLLIN, 0};
-      if (poll(&p, 1, 10'000) <= 0 || read(out_, &c, 1) != 1 || c == '\n') return line;
-      line += c;
-    }
-  }
-
-  // Sends `sig` and returns the exit status, or -1 when it did not exit normally.
-  int stop(int sig) {
-    kill(pid_, sig);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-};
-
 std::string read_file(const std::filesystem::path &p) {
   std::ifstream in(p);
   std::stringstream s;
