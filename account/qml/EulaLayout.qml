@@ -33,7 +33,7 @@ Rectangle {
         kind: "secondary"
         text: "Please read the agreement. When you tap the button below you accept it."
     }
-    Rectangle {
+    RoundedBox {
         id: frame
         x: Theme.margin
         y: intro.y + intro.height + (layout.wide ? 20 : Theme.gap)

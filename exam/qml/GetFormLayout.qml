@@ -46,7 +46,7 @@ Item {
             text: "Print it, keep a copy, or take it to your exam."
         }
 
-        component Option: Rectangle {
+        component Option: RoundedBox {
             id: option
             property alias heading: heading.text
             property alias text: body.text

@@ -65,7 +65,7 @@ Rectangle {
             height: grid.y + grid.height
 
             // The first panel: what the app is for, and registration.
-            Rectangle {
+            RoundedBox {
                 id: hero
                 objectName: "panel1_mc"
                 x: Theme.margin
@@ -100,7 +100,7 @@ Rectangle {
                         wrapMode: Text.WordWrap
                     }
                 }
-                Rectangle {
+                RoundedBox {
                     // A white button on the brand colour.
                     objectName: "register_mc"
                     x: layout.wide ? hero.width - width - 48 : heroText.x

@@ -27,7 +27,7 @@ TextEdit {
     Accessible.multiLine: true
     Accessible.focusable: true
 
-    Rectangle {
+    RoundedBox {
         z: -1
         anchors.fill: parent
         radius: Theme.radius

@@ -40,7 +40,7 @@ TextInput {
         id: restriction
         regularExpression: new RegExp("^[" + input.restrict + "]*$")
     }
-    Rectangle {
+    RoundedBox {
         z: -1
         anchors.fill: parent
         radius: 14

@@ -4,7 +4,7 @@
 import QtQuick
 import "Theme.js" as Theme
 
-Rectangle {
+RoundedBox {
     id: list
     // What the list asks for: its accessible name (the label above it says the same).
     property string label

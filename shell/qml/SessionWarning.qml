@@ -3,7 +3,7 @@
 import QtQuick
 import "Theme.js" as Theme
 
-Rectangle {
+RoundedBox {
     id: box
     width: 576
     height: 550
@@ -21,7 +21,7 @@ Rectangle {
         anchors.centerIn: parent
         width: box.width - 2 * Theme.margin
         spacing: Theme.gap
-        Rectangle {
+        RoundedBox {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 96
             height: 96
@@ -55,7 +55,7 @@ Rectangle {
             font.pixelSize: Theme.headingSize
             font.weight: Font.Medium
         }
-        Rectangle {
+        RoundedBox {
             anchors.horizontalCenter: parent.horizontalCenter
             width: parent.width
             height: Theme.targetHeight
