@@ -4,12 +4,14 @@
 // badges) must take their component's settings.
 #include <QColor>
 #include <QFile>
+#include <QFont>
 #include <QJSEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -104,6 +106,72 @@ QStringList shown_icons(QQuickItem *root) {
     names += shown_icons(child);
   }
   return names;
+}
+
+// WCAG contrast of two opaque colours.
+double contrast(const QColor &a, const QColor &b) {
+  auto luminance = [](const QColor &c) {
+    auto linear = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The first shown text below `root` that reads `text`.
+QQuickItem *shown_text(QQuickItem *root, const QString &text) {
+  for (QQuickItem *child : root->childItems()) {
+    if (!child->isVisible()) continue;
+    if (child->inherits("QQuickText") && child->property("text").toString() == text) return child;
+    if (QQuickItem *found = shown_text(child, text)) return found;
+  }
+  return nullptr;
+}
+
+// The opaque fill a text is drawn on: a box behind it (a sibling below it, as a field's box
+// is) or the nearest filled ancestor.
+QColor fill_behind(const QQuickItem *text) {
+  for (const QQuickItem *at = text; at->parentItem(); at = at->parentItem()) {
+    const QQuickItem *parent = at->parentItem();
+    for (const QQuickItem *sibling : parent->childItems()) {
+      if (sibling == at) break;
+      const QColor c = sibling->property("color").value<QColor>();
+      if (sibling->isVisible() && sibling->inherits("QQuickRectangle") && c.alpha() == 255 &&
+          sibling->width() >= parent->width() && sibling->height() >= parent->height())
+        return c;
+    }
+    const QColor own = parent->property("color").value<QColor>();
+    if (parent->inherits("QQuickRectangle") && own.alpha() == 255) return own;
+  }
+  return {};
+}
+
+TEST(ComponentsTest, AnEmptyFieldsHintCannotPassForAnAnswerYetReadsWell) {
+  QJSEngine js;
+  const QColor themed(theme(js).property(QStringLiteral("placeholder")).toString());
+  QQmlEngine engine;
+  for (const char *declaration : {"CvnTextField { placeholder: \"name@example.com\" }",
+                                  "CvnTextArea { placeholder: \"name@example.com\" }",
+                                  "SelectionList { placeholder: \"name@example.com\" }"}) {
+    SCOPED_TRACE(declaration);
+    auto made = make(engine, QString::fromLatin1(declaration));
+    auto *field = qobject_cast<QQuickItem *>(made.get());
+    ASSERT_TRUE(field);
+    const QQuickItem *hint = shown_text(field, QStringLiteral("name@example.com"));
+    ASSERT_TRUE(hint) << "no hint shown while empty";
+    const QColor colour = hint->property("color").value<QColor>();
+    EXPECT_EQ(colour, themed) << colour.name().toStdString();
+    EXPECT_TRUE(hint->property("font").value<QFont>().italic());
+    const QColor fill = fill_behind(hint);
+    ASSERT_TRUE(fill.isValid());
+    EXPECT_GE(contrast(colour, fill), 4.5)
+        << colour.name().toStdString() << " on " << fill.name().toStdString();
+    // Typed text is ink; the hint must not look like it, nor like a filled-in secondary line.
+    EXPECT_GT(contrast(colour, QColor(0x1B, 0x1F, 0x24)), 2.0);
+    EXPECT_NE(colour, QColor(0x4A, 0x55, 0x61));
+  }
 }
 
 TEST(ComponentsTest, PartsMadeOnDemandShowWhatTheirComponentAsks) {

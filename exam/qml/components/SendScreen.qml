@@ -163,7 +163,7 @@ Rectangle {
                 inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                 font.letterSpacing: 8
                 label: "Last 4 digits of your Social Security number"
-                placeholder: "0000"
+                placeholder: "4 digits"
             }
             Flow {
                 id: buttons
