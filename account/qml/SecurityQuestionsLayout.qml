@@ -52,7 +52,7 @@ Rectangle {
                         objectName: "question" + row.number + "_cb"
                         width: parent.width - 64
                         label: "Security question " + row.number
-                        text: "Select a Question"
+                        text: "Select a question"
                     }
                     ErrorMark {
                         objectName: "question" + row.number + "_error_mc"

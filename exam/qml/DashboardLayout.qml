@@ -109,7 +109,7 @@ Rectangle {
             Step {
                 index: 1
                 text: "Personal information"
-                detail: "Name, address and licence"
+                detail: "Name, address and license"
                 buttonName: "Start your personal information"
             }
             Step {

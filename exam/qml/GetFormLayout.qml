@@ -27,14 +27,10 @@ Item {
             text: "Get your completed form"
             Accessible.role: Accessible.Heading
         }
-        CvnButton {
+        CloseButton {
             objectName: "close_mc"
             x: card.width - width - 24
             y: 24
-            width: Theme.targetHeight
-            lookStyles: ["quiet"]
-            icon: "close"
-            text: ""
             accessibleName: "Close and go back to your exam form"
         }
         CvnText {

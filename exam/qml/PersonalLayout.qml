@@ -1,4 +1,4 @@
-// Personal information: name, address, phone, birth date and licence, in both orientations.
+// Personal information: name, address, phone, birth date and license, in both orientations.
 import QtQuick
 import "../../shell/qml"
 import "../../shell/qml/Theme.js" as Theme
@@ -174,7 +174,7 @@ Rectangle {
 
             FieldBlock {
                 name: "license_number_txt"
-                label: "Driver's licence number"
+                label: "Driver's license number"
                 x: 0
                 y: layout.wide ? 3 * fields.pitch : 6 * fields.pitch
                 width: 340
@@ -185,7 +185,7 @@ Rectangle {
             ListBlock {
                 name: "issuing_state_cb"
                 label: "Issuing state"
-                accessibleName: "The state that issued your licence"
+                accessibleName: "The state that issued your license"
                 placeholder: "Choose a state"
                 x: 364
                 y: layout.wide ? 3 * fields.pitch : 6 * fields.pitch

@@ -91,7 +91,7 @@ Item {
                     objectName: "state_cb"
                     width: place.stateWidth
                     label: "State"
-                    placeholder: "Select a State"
+                    placeholder: "Select a state"
                 }
             }
         }

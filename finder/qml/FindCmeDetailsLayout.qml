@@ -90,13 +90,13 @@ RoundedBox {
         CvnButton {
             id: close
             objectName: "close_mc"
-            x: -16
+            x: 0
             y: note.y + note.height + (layout.wide ? 4 : 12)
-            width: 340
+            width: 300
             look: 1
-            lookStyles: ["quiet"]
+            lookStyles: ["secondary"]
             icon: "back"
-            text: "Back to the list"
+            text: "Examiner list"
             accessibleName: "Close the details and go back to the examiner list"
         }
     }

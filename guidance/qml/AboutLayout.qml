@@ -204,7 +204,7 @@ Rectangle {
         }
         BulletList {
             width: parent.width
-            items: ["fill in your personal details and your licence",
+            items: ["fill in your personal details and your license",
                     "list your medicines, surgeries, other health history and your doctors",
                     "answer the health questions of the form, and explain every yes",
                     "sign your part of the form",
@@ -244,7 +244,7 @@ Rectangle {
         title: "Helpful reminders"
         BulletList {
             width: parent.width
-            items: ["Bring your driver's licence.",
+            items: ["Bring your driver's license.",
                     "Bring your glasses, contacts or hearing aids, and wear them for the tests.",
                     "Bring a list of your medicines with the doses, and take your usual medicines that day.",
                     "Answer every question truthfully. False or missing answers can cancel your certificate.",

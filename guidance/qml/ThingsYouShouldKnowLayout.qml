@@ -164,9 +164,9 @@ Rectangle {
         BulletList {
             objectName: "step1_mc"
             width: parent.width
-            items: ["Write your name, address, date of birth and phone number as they are on your licence.",
-                    "Add your driver licence number and the state that issued it.",
-                    "Say whether you hold a commercial licence or permit (CDL or CLP).",
+            items: ["Write your name, address, date of birth and phone number as they are on your license.",
+                    "Add your driver license number and the state that issued it.",
+                    "Say whether you hold a commercial license or permit (CDL or CLP).",
                     "Corvane fills these in for you from your personal information."]
         }
         BulletList {
@@ -304,7 +304,7 @@ Rectangle {
         title: "What to bring"
         BulletList {
             width: parent.width
-            items: ["Your driver's licence.",
+            items: ["Your driver's license.",
                     "Your glasses, contacts or hearing aids.",
                     "Your list of medicines with the doses.",
                     "Records for any condition you have, such as a CPAP report for sleep apnea, a recent A1C for diabetes, or your cardiologist's clearance.",

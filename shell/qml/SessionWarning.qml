@@ -14,7 +14,7 @@ RoundedBox {
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: "Stay signed in"
-    Accessible.description: countdown.text
+    Accessible.description: "Your session: " + countdown.text
     Accessible.focusable: true
 
     Column {
@@ -38,13 +38,13 @@ RoundedBox {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             kind: "heading"
-            text: "Are you still there?"
+            text: "Your session is about to end"
         }
         CvnText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             kind: "secondary"
-            text: "For your privacy you will be signed out soon."
+            text: "For your privacy, you will be signed out when your session expires."
         }
         CvnText {
             id: countdown

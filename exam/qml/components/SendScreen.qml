@@ -21,19 +21,19 @@ Rectangle {
 
     CvnButton {
         objectName: "close_mc"
-        x: layout.wide ? Theme.margin : layout.width - Theme.margin - width
+        x: Theme.margin
         y: layout.headerBand + 20
-        width: layout.wide ? 250 : Theme.targetHeight
+        width: 250
         lookStyles: ["secondary"]
-        icon: layout.wide ? "back" : "close"
-        text: layout.wide ? "Exam form" : ""
-        accessibleName: "Close and go back to your exam form"
+        icon: "back"
+        text: "Exam form"
+        accessibleName: "Back to your exam form"
     }
     CvnText {
         id: title
         x: layout.wide ? 314 : Theme.margin
-        y: layout.headerBand + (layout.wide ? 12 : 20 + (Theme.targetHeight - height) / 2)
-        width: layout.wide ? layout.width - Theme.margin - x : layout.width - 2 * Theme.margin - Theme.targetHeight - 16
+        y: layout.headerBand + (layout.wide ? 12 : 20 + Theme.targetHeight + 20)
+        width: layout.wide ? layout.width - Theme.margin - x : layout.width - 2 * Theme.margin
         kind: "title"
         Accessible.role: Accessible.Heading
     }
@@ -127,14 +127,10 @@ Rectangle {
                 text: "Confirm it's you"
                 Accessible.role: Accessible.Heading
             }
-            CvnButton {
+            CloseButton {
                 objectName: "close_mc"
                 x: card.width - width - 16
                 y: 16
-                width: Theme.targetHeight
-                lookStyles: ["quiet"]
-                icon: "close"
-                text: ""
                 accessibleName: "Close and go back to your exam form"
             }
             CvnText {
