@@ -84,7 +84,7 @@ Rectangle {
         CvnButton {
             objectName: "send_btn"
             width: parent.width
-            text: layout.wide ? "Send to carrier" : "Send"
+            text: "Send to carrier"
             accessibleName: "Send your form to your motor carrier"
         }
     }

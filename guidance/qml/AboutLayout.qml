@@ -134,25 +134,25 @@ Rectangle {
                     objectName: "panel2_mc"
                     heading: "What Corvane does"
                     text: "Your part of the form, your certificate's dates and examiners near you, in one place."
-                    LearnMore { accessibleName: "Learn more about Corvane" }
+                    LearnMore { text: "More about Corvane" }
                 }
                 Topic {
                     objectName: "panel3_mc"
                     heading: "Medical information"
                     text: "What the examiner checks, and what to bring for a health condition."
-                    LearnMore { accessibleName: "Learn more: medical information" }
+                    LearnMore { text: "More on medical information" }
                 }
                 Topic {
                     objectName: "panel4_mc"
                     heading: "Helpful reminders"
                     text: "Small steps that make exam day go smoothly."
-                    LearnMore { accessibleName: "Learn more: helpful reminders" }
+                    LearnMore { text: "See the reminders" }
                 }
                 Topic {
                     objectName: "panel5_mc"
                     heading: "Our website"
                     text: "Your account works on the Corvane website too."
-                    LearnMore { accessibleName: "Learn more about the website" }
+                    LearnMore { text: "What the website offers" }
                     CvnLink {
                         objectName: "visit_website_mc"
                         text: "Visit the website"
@@ -162,7 +162,7 @@ Rectangle {
                     objectName: "panel6_mc"
                     heading: "Disclaimer"
                     text: "Corvane helps you prepare. Only the medical examiner decides."
-                    LearnMore { accessibleName: "Read the disclaimer" }
+                    LearnMore { text: "Read the disclaimer" }
                 }
             }
         }

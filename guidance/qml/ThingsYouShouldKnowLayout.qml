@@ -66,7 +66,7 @@ Rectangle {
                     objectName: "section1_mc"
                     width: layout.wide ? (page.width - 24) / 2 : page.width
                     heading: "How to fill out the form"
-                    text: "Your part of the federal form asks for your details, your health history and your signature. Three short steps."
+                    text: "Your part of the federal form asks for your details, your health history and your signature. The guide takes you through it in three steps."
                     CvnButton {
                         objectName: "learn_more_mc"
                         width: layout.wide ? 250 : parent.width
@@ -77,8 +77,8 @@ Rectangle {
                         objectName: "print_form_mc"
                         width: layout.wide ? 250 : parent.width
                         look: 2
-                        text: "Print the form"
-                        accessibleName: "Open the federal form to print"
+                        text: "Print a blank form"
+                        accessibleName: "Open the federal form to print a blank copy"
                     }
                 }
                 Section {
@@ -89,15 +89,15 @@ Rectangle {
                     CvnButton {
                         objectName: "learn_more_mc"
                         width: layout.wide ? 250 : parent.width
-                        text: "Learn more"
-                        accessibleName: "Learn more about the driver certification"
+                        text: "What signing means"
+                        accessibleName: "What signing the driver certification means"
                     }
                     CvnButton {
                         objectName: "print_form_mc"
                         width: layout.wide ? 250 : parent.width
                         look: 2
-                        text: "Print the form"
-                        accessibleName: "Open the federal form to print"
+                        text: "Read it on the form"
+                        accessibleName: "Open the federal form to read the driver certification"
                     }
                 }
             }

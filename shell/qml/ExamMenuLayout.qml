@@ -49,7 +49,7 @@ Rectangle {
         y: title.y + title.height + 16
         width: layout.width - 2 * Theme.margin
         kind: "secondary"
-        text: "Fill in your part of the DOT medical exam form, then share it."
+        text: "Fill in the four parts of your DOT medical exam form, then share it one of four ways."
     }
 
     Column {
