@@ -123,7 +123,7 @@ Item {
         Component { ListPane { objectName: "clearance_scrollpane_mobile_sp"; fill: Theme.paper; Accessible.name: "Clearance letters" } },
 
         // The option screen of the selection lists
-        Component { Backdrop { objectName: "combo_details_bg_mc" } },
+        Component { OptionScreenBackdrop { objectName: "combo_details_bg_mc" } },
         Component { ComboPane { objectName: "combo_details_scrollpane_sp" } },
         Component { ComboPane { objectName: "combo_details_scrollpane_mobile_sp" } },
         Component { DoneButton { objectName: "combo_details_close_mc" } },

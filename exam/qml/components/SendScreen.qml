@@ -139,7 +139,7 @@ Rectangle {
                 y: ask.y + ask.height + 12
                 width: card.width - 80
                 kind: "secondary"
-                text: "To get an access code for " + layout.recipient + ", enter the last 4 digits of your Social Security number."
+                text: "To get an access code for " + layout.recipient + ", enter the last 4 digits of your Social Security number. We check them against your account before we share your form."
             }
             CvnText {
                 id: fieldLabel
