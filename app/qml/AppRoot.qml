@@ -1,5 +1,6 @@
 // The root of every layout: each screen in both orientations, backgrounds, headers and
-// overlays, each under its instance name. Stacking: views, headers, menus, popups, overlays.
+// overlays, each under its instance name. Stacking: views, headers, the send screens, menus,
+// popups, overlays.
 import QtQuick
 import "../../shell/qml"
 import "../../account/qml"
@@ -54,8 +55,6 @@ Item {
         Component { SignatureLayout { objectName: "signature_mc"; portraitLayout: false } },
         Component { SignatureLayout { objectName: "signature_mobile_mc"; portraitLayout: true } },
         Component { Backdrop { objectName: "send_to_cme_bg_mc" } },
-        Component { SendToCmeLayout { objectName: "send_to_cme_mc"; portraitLayout: false } },
-        Component { SendToCmeLayout { objectName: "send_to_cme_mobile_mc"; portraitLayout: true } },
         Component { Backdrop { objectName: "get_form_bg_mc" } },
         Component { GetFormLayout { objectName: "get_form_mc"; portraitLayout: false } },
         Component { GetFormLayout { objectName: "get_form_mobile_mc"; portraitLayout: true } },
@@ -63,8 +62,6 @@ Item {
         Component { CaptureFormLayout { objectName: "capture_form_mc"; portraitLayout: false } },
         Component { CaptureFormLayout { objectName: "capture_form_mobile_mc"; portraitLayout: true } },
         Component { Backdrop { objectName: "send_to_mc_bg_mc" } },
-        Component { SendToMcLayout { objectName: "send_to_mc_mc"; portraitLayout: false } },
-        Component { SendToMcLayout { objectName: "send_to_mc_mobile_mc"; portraitLayout: true } },
         Component { Backdrop { objectName: "find_cme_list_bg_mc" } },
         Component { FindCmeListLayout { objectName: "find_cme_list_mc"; portraitLayout: false } },
         Component { FindCmeListLayout { objectName: "find_cme_list_mobile_mc"; portraitLayout: true } },
@@ -86,6 +83,12 @@ Item {
         Component { PortraitHeader { objectName: "header_portrait_mc" } },
         Component { LogoBar { objectName: "logo_mc" } },
         Component { HeaderLinks { objectName: "floating_links_mc" } },
+        // The send screens open on their confirmation popup, which dims the header like every
+        // other popup: they lie over the headers, clear where the header shows through.
+        Component { SendToCmeLayout { objectName: "send_to_cme_mc"; portraitLayout: false } },
+        Component { SendToCmeLayout { objectName: "send_to_cme_mobile_mc"; portraitLayout: true } },
+        Component { SendToMcLayout { objectName: "send_to_mc_mc"; portraitLayout: false } },
+        Component { SendToMcLayout { objectName: "send_to_mc_mobile_mc"; portraitLayout: true } },
         Component { MobileMenuLayout { objectName: "mobile_menu_mc"; portraitLayout: true } },
 
         // Popups

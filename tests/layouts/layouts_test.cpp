@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace cvn {
 namespace {
@@ -71,6 +72,60 @@ TEST(LayoutsTest, EveryViewAndPopupHasBothLayoutsAndABackgroundWithASize) {
         if (pane.isEmpty()) continue;
         EXPECT_NE(layout_item(*driver, pane), nullptr) << pane.toStdString();
       }
+    }
+  }
+}
+
+// One rule for every popup: the header is dimmed under it as under any other. The send
+// screens open on a confirmation popup of their own and count as popups here.
+TEST(LayoutsTest, EveryPopupDimsTheHeaderAlike) {
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  QTemporaryDir temp;
+  const QString file = temp.filePath(QStringLiteral("shot.png"));
+  for (const QSize surface : {TestDriver::kPhonePortrait, kPhoneLandscape}) {
+    SCOPED_TRACE(surface.width() > surface.height() ? "landscape" : "portrait");
+    ASSERT_TRUE(driver->resize(surface.width(), surface.height()));
+    // A point of the header's plain brand fill, clear of the name and the links.
+    const QPoint header(surface.width() * 2 / 5, 3);
+    auto header_colour = [&] {
+      driver->settle();
+      EXPECT_TRUE(driver->screenshot(file));
+      return QImage(file).pixel(header);
+    };
+    screens().show_view(QStringLiteral("dashboard"));
+    const QRgb plain = header_colour();
+    const bool portrait = surface.height() > surface.width();
+    std::vector<std::pair<const ScreenDef *, bool>> shown; // the row, is a view
+    for (const ScreenDef &def : screens().ref.catalog().popups())
+      shown.emplace_back(&def, false);
+    for (const char *id : {"send-to-cme", "send-to-mc"})
+      shown.emplace_back(screens().ref.catalog().find_view(QString::fromLatin1(id)), true);
+    std::optional<QRgb> dimmed;
+    for (const auto &[def, is_view] : shown) {
+      SCOPED_TRACE(def->id.toStdString());
+      if (is_view) {
+        screens().show_view(def->id);
+      } else {
+        screens().show_view(QStringLiteral("dashboard"));
+        screens().show_popup(def->id);
+      }
+      driver->settle();
+      // A popup that stands over the header hides it rather than dims it.
+      const QQuickItem *layout = layout_item(*driver, portrait ? def->portrait : def->landscape);
+      ASSERT_NE(layout, nullptr);
+      const bool covers =
+          !is_view &&
+          layout->mapRectToScene(QRectF(0, 0, layout->width(), layout->height())).contains(header);
+      if (covers) {
+        screens().hide_popups();
+        continue;
+      }
+      const QRgb seen = header_colour();
+      EXPECT_NE(seen, plain) << "the header is not dimmed";
+      if (!dimmed) dimmed = seen;
+      EXPECT_EQ(QColor(seen).name().toStdString(), QColor(*dimmed).name().toStdString());
+      if (!is_view) screens().hide_popups();
     }
   }
 }

@@ -17,7 +17,15 @@ Rectangle {
     readonly property real headerBand: wide ? 76 : 104
     width: wide ? 1280 : 720
     height: wide ? 576 : 1590
-    color: Theme.screen
+    // The screen lies over the header (AppRoot.qml), which shows through the band at the top;
+    // the screen's background fills the rest.
+    color: "transparent"
+    Rectangle {
+        y: layout.headerBand
+        width: layout.width
+        height: layout.height - y
+        color: Theme.screen
+    }
 
     CvnButton {
         objectName: "close_mc"
@@ -110,6 +118,25 @@ Rectangle {
             objectName: "bg_mc"
             anchors.fill: parent
             color: Theme.scrim
+        }
+        Rectangle {
+            // The dim over the header, as under every popup, and past the screen's foot on a
+            // phone taller than the design; it takes no touches of its own.
+            y: -layout.headerBand
+            width: parent.width
+            height: layout.height + 80
+            color: "transparent"
+            Rectangle {
+                width: parent.width
+                height: layout.headerBand
+                color: Theme.scrim
+            }
+            Rectangle {
+                y: layout.height
+                width: parent.width
+                height: 80
+                color: Theme.scrim
+            }
         }
         Card {
             id: card
