@@ -10,6 +10,7 @@
 #include "shell/cvn_notice.h"
 #include "shell/screen_catalog.h"
 #include "shell/screen_context.h"
+#include "shell/touch_input.h"
 #include "tests/driver/offline_settings.h"
 #include "tests/layouts/layout_checks.h"
 
@@ -128,6 +129,16 @@ TEST(LayoutsTest, EveryPopupDimsTheHeaderAlike) {
       if (!is_view) screens().hide_popups();
     }
   }
+  // Dimmed, the header still answers: the send screens lie over it but take none of its taps.
+  ASSERT_TRUE(
+      driver->resize(TestDriver::kPhonePortrait.width(), TestDriver::kPhonePortrait.height()));
+  screens().show_view(QStringLiteral("send-to-cme"));
+  driver->settle();
+  const QString icon = QStringLiteral("header_portrait_mc/mobile_menu_icon_mc");
+  int taps = 0;
+  driver->context().touch().on_click(driver->control(icon), [&](const PointerInfo &) { ++taps; });
+  ASSERT_TRUE(driver->tap(icon)) << driver->error().toStdString();
+  EXPECT_EQ(taps, 1);
 }
 
 // The watched fields of one form (the names are the same in both layouts).
