@@ -16,10 +16,12 @@
 
 #include <QDir>
 #include <QImage>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -139,6 +141,56 @@ TEST(LayoutsTest, EveryPopupDimsTheHeaderAlike) {
   driver->context().touch().on_click(driver->control(icon), [&](const PointerInfo &) { ++taps; });
   ASSERT_TRUE(driver->tap(icon)) << driver->error().toStdString();
   EXPECT_EQ(taps, 1);
+}
+
+// A rounded box drawn under a layout's fractional scale is one piece: where a corner meets
+// the straight edges, every pixel is the box's own fill, never what lies behind it. Checked
+// on a filled button (the alert's Close) and a white one on the brand colour (the about
+// screen's), in both orientations.
+TEST(LayoutsTest, RoundedBoxesShowNothingBehindThemWhereTheirCornersMeetTheirEdges) {
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  QTemporaryDir temp;
+  const QString file = temp.filePath(QStringLiteral("shot.png"));
+  for (const QSize surface : {TestDriver::kPhonePortrait, kPhoneLandscape}) {
+    const bool portrait = surface.height() > surface.width();
+    SCOPED_TRACE(portrait ? "portrait" : "landscape");
+    ASSERT_TRUE(driver->resize(surface.width(), surface.height()));
+    const struct {
+      std::function<void()> show;
+      QString box;
+    } cases[] = {
+        {[&] {
+           driver->controller<alerts>()->showalert(QStringLiteral("E-mail sent"),
+                                                   QStringLiteral("Sent."));
+         },
+         portrait ? QStringLiteral("alert_mobile_mc/close_btn")
+                  : QStringLiteral("alert_mc/close_btn")},
+        {[] { screens().show_view(QStringLiteral("about")); },
+         portrait ? QStringLiteral("about_new_mobile_mc/register_mc")
+                  : QStringLiteral("about_new_mc/register_mc")},
+    };
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.box.toStdString());
+      c.show();
+      driver->settle();
+      ASSERT_TRUE(driver->screenshot(file));
+      const QImage image(file);
+      QQuickItem *box = driver->control(c.box).item();
+      ASSERT_NE(box, nullptr);
+      const QRgb fill = box->property("color").value<QColor>().rgb();
+      const QRectF drawn = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+      const qreal corner = box->property("radius").toReal() * drawn.width() / box->width();
+      // The columns on either side of each corner's inner edge, over the corner's rows.
+      int stray = 0;
+      for (const qreal edge : {drawn.left() + corner, drawn.right() - corner})
+        for (int x = int(edge) - 1; x <= int(edge) + 1; ++x)
+          for (int y = int(std::ceil(drawn.top())) + 2; y < int(drawn.bottom()) - 2; ++y)
+            if (image.pixel(x, y) != fill) ++stray;
+      EXPECT_EQ(stray, 0) << "pixels not of the box's fill where its corners meet its edges";
+      screens().hide_popups();
+    }
+  }
 }
 
 // The watched fields of one form (the names are the same in both layouts).
