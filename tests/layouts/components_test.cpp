@@ -2,6 +2,8 @@
 // literals (a binding to a theme constant costs at creation, and there are hundreds of
 // them) must still be the theme's; and the parts they make only when shown (icons, ticks,
 // badges) must take their component's settings.
+#include "tests/layouts/layout_checks.h"
+
 #include <QColor>
 #include <QFile>
 #include <QFont>
@@ -11,7 +13,6 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QRegularExpression>
-#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -108,18 +109,6 @@ QStringList shown_icons(QQuickItem *root) {
   return names;
 }
 
-// WCAG contrast of two opaque colours.
-double contrast(const QColor &a, const QColor &b) {
-  auto luminance = [](const QColor &c) {
-    auto linear = [](double v) {
-      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The first shown text below `root` that reads `text`.
 QQuickItem *shown_text(QQuickItem *root, const QString &text) {
   for (QQuickItem *child : root->childItems()) {
@@ -166,10 +155,10 @@ TEST(ComponentsTest, AnEmptyFieldsHintCannotPassForAnAnswerYetReadsWell) {
     EXPECT_TRUE(hint->property("font").value<QFont>().italic());
     const QColor fill = fill_behind(hint);
     ASSERT_TRUE(fill.isValid());
-    EXPECT_GE(contrast(colour, fill), 4.5)
+    EXPECT_GE(cvn::testing::contrast(colour, fill), 4.5)
         << colour.name().toStdString() << " on " << fill.name().toStdString();
     // Typed text is ink; the hint must not look like it, nor like a filled-in secondary line.
-    EXPECT_GT(contrast(colour, QColor(0x1B, 0x1F, 0x24)), 2.0);
+    EXPECT_GT(cvn::testing::contrast(colour, QColor(0x1B, 0x1F, 0x24)), 2.0);
     EXPECT_NE(colour, QColor(0x4A, 0x55, 0x61));
   }
 }
