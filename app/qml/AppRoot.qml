@@ -1,6 +1,6 @@
 // The root of every layout: each screen in both orientations, backgrounds, headers and
-// overlays, each under its instance name. Stacking: views, headers, the send screens, menus,
-// popups, overlays.
+// overlays, each under its instance name. Stacking: views, headers, the views with popups of
+// their own, menus, popups, overlays.
 import QtQuick
 import "../../shell/qml"
 import "../../account/qml"
@@ -30,8 +30,6 @@ Item {
         Component { RegisterLayout { objectName: "register_mc"; portraitLayout: false } },
         Component { RegisterLayout { objectName: "register_mobile_mc"; portraitLayout: true } },
         Component { Backdrop { objectName: "about_new_bg_mc" } },
-        Component { AboutLayout { objectName: "about_new_mc"; portraitLayout: false } },
-        Component { AboutLayout { objectName: "about_new_mobile_mc"; portraitLayout: true } },
         Component { Backdrop { objectName: "dashboard_bg_mc" } },
         Component {
             DashboardLayout { objectName: "dashboard_mc"; portraitLayout: false
@@ -83,8 +81,11 @@ Item {
         Component { PortraitHeader { objectName: "header_portrait_mc" } },
         Component { LogoBar { objectName: "logo_mc" } },
         Component { HeaderLinks { objectName: "floating_links_mc" } },
-        // The send screens open on their confirmation popup, which dims the header like every
-        // other popup: they lie over the headers, clear where the header shows through.
+        // Views whose popups lie inside them: the send screens' confirmation and the about
+        // screen's learn-more panels dim the header like every other popup, so these views lie
+        // over the headers (clear where a header shows through).
+        Component { AboutLayout { objectName: "about_new_mc"; portraitLayout: false } },
+        Component { AboutLayout { objectName: "about_new_mobile_mc"; portraitLayout: true } },
         Component { SendToCmeLayout { objectName: "send_to_cme_mc"; portraitLayout: false } },
         Component { SendToCmeLayout { objectName: "send_to_cme_mobile_mc"; portraitLayout: true } },
         Component { SendToMcLayout { objectName: "send_to_mc_mc"; portraitLayout: false } },

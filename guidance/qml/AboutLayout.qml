@@ -169,11 +169,19 @@ Rectangle {
     }
 
     // --- The learn-more panels and the dim behind them ---
-    Rectangle {
+    Item {
         objectName: "popupbg_mc"
         visible: false
         anchors.fill: parent
-        color: Theme.scrim
+        // The dim of a popup covers the whole screen, the header and the margins beside a
+        // centred layout too, as under every other popup (the view lies over the headers).
+        Rectangle {
+            x: -2000
+            y: -2000
+            width: parent.width + 4000
+            height: parent.height + 4000
+            color: Theme.scrim
+        }
     }
     component AboutPanel: InfoPanel {
         portraitLayout: layout.portraitLayout

@@ -80,7 +80,8 @@ TEST(LayoutsTest, EveryViewAndPopupHasBothLayoutsAndABackgroundWithASize) {
 }
 
 // One rule for every popup: the header is dimmed under it as under any other. The send
-// screens open on a confirmation popup of their own and count as popups here.
+// screens open on a confirmation popup of their own, and the about screen's learn-more
+// panels lie inside it; they count as popups here.
 TEST(LayoutsTest, EveryPopupDimsTheHeaderAlike) {
   auto driver = boot();
   ASSERT_TRUE(driver);
@@ -128,8 +129,22 @@ TEST(LayoutsTest, EveryPopupDimsTheHeaderAlike) {
       EXPECT_NE(seen, plain) << "the header is not dimmed";
       if (!dimmed) dimmed = seen;
       EXPECT_EQ(QColor(seen).name().toStdString(), QColor(*dimmed).name().toStdString());
-      if (!is_view) screens().hide_popups();
+      if (is_view)
+        screens().hide_view(def->id);
+      else
+        screens().hide_popups();
     }
+    // The about screen's learn-more panels lie inside the view, over its own dim.
+    const QString about =
+        portrait ? QStringLiteral("about_new_mobile_mc/") : QStringLiteral("about_new_mc/");
+    screens().show_view(QStringLiteral("about"));
+    for (const char *part : {"popupbg_mc", "about_learn_more_mc"})
+      driver->control(about + QString::fromLatin1(part)).show();
+    EXPECT_EQ(QColor(header_colour()).name().toStdString(),
+              QColor(dimmed.value_or(plain)).name().toStdString())
+        << "the header is not dimmed under the about screen's panels";
+    for (const char *part : {"popupbg_mc", "about_learn_more_mc"})
+      driver->control(about + QString::fromLatin1(part)).hide();
   }
   // Dimmed, the header still answers: the send screens lie over it but take none of its taps.
   ASSERT_TRUE(
