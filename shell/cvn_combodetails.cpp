@@ -56,6 +56,10 @@ void cvn_combodetails::load_combo(const QList<ComboItem> &rows, const Control &p
   comboRef = placed;
   title_ = title;
   lines_ = lines;
+  // The screen says what is being chosen: the opening's title, else the list's own label.
+  const QString shown =
+      !title.isEmpty() || !placed.item() ? title : placed.item()->property("label").toString();
+  Control(refBG).child(QStringLiteral("title_txt")).set_text(shown);
   pressed_.reset();
   build_list(Orientation::Landscape, rows, selected_index);
   build_list(Orientation::Portrait, rows, selected_index);

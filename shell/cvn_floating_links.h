@@ -1,10 +1,22 @@
-// Drives the header links of the landscape logo bar.
+// Drives the header links of the landscape logo bar. The link of the page on screen wears its
+// "you are here" look (look 2), the others look 1.
 #pragma once
 
 #include "shell/screen_controller.h"
+
+#include <vector>
 
 class cvn_floating_links : public cvn::ScreenController {
   Q_OBJECT
 public:
   explicit cvn_floating_links(cvn::ScreenContext &context);
+
+private:
+  // A link and both layouts of the view it leads to.
+  struct Page {
+    cvn::Control link, landscape, portrait;
+  };
+  void mark_current_page();
+
+  std::vector<Page> pages_;
 };

@@ -1,4 +1,4 @@
-// The licence agreement: the text in a scrolling pane and the one button that accepts it.
+// The license agreement: the text in a scrolling pane and the one button that accepts it.
 // A full-width panel in both orientations.
 import QtQuick
 import "../../shell/qml"
@@ -23,7 +23,7 @@ Rectangle {
         y: layout.wide ? 36 : 48
         width: layout.width - 2 * Theme.margin
         kind: "title"
-        text: "Licence agreement"
+        text: "License agreement"
     }
     CvnText {
         id: intro
@@ -33,7 +33,7 @@ Rectangle {
         kind: "secondary"
         text: "Please read the agreement. When you tap the button below you accept it."
     }
-    Rectangle {
+    RoundedBox {
         id: frame
         x: Theme.margin
         y: intro.y + intro.height + (layout.wide ? 20 : Theme.gap)
@@ -51,7 +51,7 @@ Rectangle {
             width: frame.width - 36
             height: frame.height - 32
             contentHeight: agreement.height + 16
-            Accessible.name: "Licence agreement text"
+            Accessible.name: "License agreement text"
             CvnText {
                 id: agreement
                 objectName: "eula_txt"

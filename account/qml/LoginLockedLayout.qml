@@ -24,7 +24,7 @@ Item {
             y: 48
             width: card.width - 96
             spacing: Theme.gap
-            Rectangle {
+            RoundedBox {
                 width: 96
                 height: 96
                 radius: 48

@@ -19,7 +19,7 @@ Rectangle {
         property int number: 1
         readonly property real cell: layout.wide ? 520 : layout.width - 2 * Theme.margin
         spacing: layout.wide ? 28 : 0
-        Rectangle {
+        RoundedBox {
             // The row's number, in landscape where the rows carry no labels.
             visible: layout.wide
             y: (Theme.targetHeight - height) / 2
@@ -52,7 +52,7 @@ Rectangle {
                         objectName: "question" + row.number + "_cb"
                         width: parent.width - 64
                         label: "Security question " + row.number
-                        text: "Select a Question"
+                        text: "Select a question"
                     }
                     ErrorMark {
                         objectName: "question" + row.number + "_error_mc"

@@ -1,5 +1,6 @@
 // The root of every layout: each screen in both orientations, backgrounds, headers and
-// overlays, each under its instance name. Stacking: views, headers, menus, popups, overlays.
+// overlays, each under its instance name. Stacking: views, headers, the views with popups of
+// their own, menus, popups, overlays.
 import QtQuick
 import "../../shell/qml"
 import "../../account/qml"
@@ -29,8 +30,6 @@ Item {
         Component { RegisterLayout { objectName: "register_mc"; portraitLayout: false } },
         Component { RegisterLayout { objectName: "register_mobile_mc"; portraitLayout: true } },
         Component { Backdrop { objectName: "about_new_bg_mc" } },
-        Component { AboutLayout { objectName: "about_new_mc"; portraitLayout: false } },
-        Component { AboutLayout { objectName: "about_new_mobile_mc"; portraitLayout: true } },
         Component { Backdrop { objectName: "dashboard_bg_mc" } },
         Component {
             DashboardLayout { objectName: "dashboard_mc"; portraitLayout: false
@@ -54,8 +53,6 @@ Item {
         Component { SignatureLayout { objectName: "signature_mc"; portraitLayout: false } },
         Component { SignatureLayout { objectName: "signature_mobile_mc"; portraitLayout: true } },
         Component { Backdrop { objectName: "send_to_cme_bg_mc" } },
-        Component { SendToCmeLayout { objectName: "send_to_cme_mc"; portraitLayout: false } },
-        Component { SendToCmeLayout { objectName: "send_to_cme_mobile_mc"; portraitLayout: true } },
         Component { Backdrop { objectName: "get_form_bg_mc" } },
         Component { GetFormLayout { objectName: "get_form_mc"; portraitLayout: false } },
         Component { GetFormLayout { objectName: "get_form_mobile_mc"; portraitLayout: true } },
@@ -63,8 +60,6 @@ Item {
         Component { CaptureFormLayout { objectName: "capture_form_mc"; portraitLayout: false } },
         Component { CaptureFormLayout { objectName: "capture_form_mobile_mc"; portraitLayout: true } },
         Component { Backdrop { objectName: "send_to_mc_bg_mc" } },
-        Component { SendToMcLayout { objectName: "send_to_mc_mc"; portraitLayout: false } },
-        Component { SendToMcLayout { objectName: "send_to_mc_mobile_mc"; portraitLayout: true } },
         Component { Backdrop { objectName: "find_cme_list_bg_mc" } },
         Component { FindCmeListLayout { objectName: "find_cme_list_mc"; portraitLayout: false } },
         Component { FindCmeListLayout { objectName: "find_cme_list_mobile_mc"; portraitLayout: true } },
@@ -86,6 +81,15 @@ Item {
         Component { PortraitHeader { objectName: "header_portrait_mc" } },
         Component { LogoBar { objectName: "logo_mc" } },
         Component { HeaderLinks { objectName: "floating_links_mc" } },
+        // Views whose popups lie inside them: the send screens' confirmation and the about
+        // screen's learn-more panels dim the header like every other popup, so these views lie
+        // over the headers (clear where a header shows through).
+        Component { AboutLayout { objectName: "about_new_mc"; portraitLayout: false } },
+        Component { AboutLayout { objectName: "about_new_mobile_mc"; portraitLayout: true } },
+        Component { SendToCmeLayout { objectName: "send_to_cme_mc"; portraitLayout: false } },
+        Component { SendToCmeLayout { objectName: "send_to_cme_mobile_mc"; portraitLayout: true } },
+        Component { SendToMcLayout { objectName: "send_to_mc_mc"; portraitLayout: false } },
+        Component { SendToMcLayout { objectName: "send_to_mc_mobile_mc"; portraitLayout: true } },
         Component { MobileMenuLayout { objectName: "mobile_menu_mc"; portraitLayout: true } },
 
         // Popups
@@ -123,7 +127,7 @@ Item {
         Component { ListPane { objectName: "clearance_scrollpane_mobile_sp"; fill: Theme.paper; Accessible.name: "Clearance letters" } },
 
         // The option screen of the selection lists
-        Component { Backdrop { objectName: "combo_details_bg_mc" } },
+        Component { OptionScreenBackdrop { objectName: "combo_details_bg_mc" } },
         Component { ComboPane { objectName: "combo_details_scrollpane_sp" } },
         Component { ComboPane { objectName: "combo_details_scrollpane_mobile_sp" } },
         Component { DoneButton { objectName: "combo_details_close_mc" } },

@@ -24,19 +24,19 @@ Rectangle {
 
     CvnButton {
         objectName: "close_mc"
-        x: layout.wide ? Theme.margin : layout.width - Theme.margin - width
+        x: Theme.margin
         y: layout.headerBand + (layout.wide ? 20 : 24)
-        width: layout.wide ? 250 : Theme.targetHeight
+        width: 250
         lookStyles: ["secondary"]
-        icon: layout.wide ? "back" : "close"
-        text: layout.wide ? "Exam form" : ""
-        accessibleName: "Close and go back to your exam form"
+        icon: "back"
+        text: "Exam form"
+        accessibleName: "Back to your exam form"
     }
     CvnText {
         id: title
         x: layout.wide ? 314 : Theme.margin
-        y: layout.headerBand + (layout.wide ? 12 : 24 + (Theme.targetHeight - height) / 2)
-        width: layout.wide ? 560 : layout.width - 2 * Theme.margin - Theme.targetHeight - 16
+        y: layout.headerBand + (layout.wide ? 12 : 24 + Theme.targetHeight + 20)
+        width: layout.wide ? 560 : layout.width - 2 * Theme.margin
         kind: "title"
         text: "Photograph your form"
         Accessible.role: Accessible.Heading
@@ -84,7 +84,7 @@ Rectangle {
         CvnButton {
             objectName: "send_btn"
             width: parent.width
-            text: layout.wide ? "Send to carrier" : "Send"
+            text: "Send to carrier"
             accessibleName: "Send your form to your motor carrier"
         }
     }

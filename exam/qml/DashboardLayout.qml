@@ -28,7 +28,7 @@ Rectangle {
         y: title.y + title.height + 4
         width: title.width
         kind: "secondary"
-        text: "Five steps to get your exam form ready."
+        text: "Five things to finish: the four parts of your exam form and your certificate's dates."
     }
 
     // One step of the to-do list: its mark, what it is, and the button that opens it.
@@ -109,7 +109,7 @@ Rectangle {
             Step {
                 index: 1
                 text: "Personal information"
-                detail: "Name, address and licence"
+                detail: "Name, address and license"
                 buttonName: "Start your personal information"
             }
             Step {

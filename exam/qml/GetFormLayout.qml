@@ -27,14 +27,10 @@ Item {
             text: "Get your completed form"
             Accessible.role: Accessible.Heading
         }
-        CvnButton {
+        CloseButton {
             objectName: "close_mc"
             x: card.width - width - 24
             y: 24
-            width: Theme.targetHeight
-            lookStyles: ["quiet"]
-            icon: "close"
-            text: ""
             accessibleName: "Close and go back to your exam form"
         }
         CvnText {
@@ -46,7 +42,7 @@ Item {
             text: "Print it, keep a copy, or take it to your exam."
         }
 
-        component Option: Rectangle {
+        component Option: RoundedBox {
             id: option
             property alias heading: heading.text
             property alias text: body.text

@@ -94,7 +94,7 @@ Rectangle {
         width: layout.width - 2 * Theme.margin
         height: layout.wide ? layout.height - layout.tabsTop - 24 : portraitPitch - 20
 
-        Rectangle {
+        RoundedBox {
             // The tab of the page on show, filled, over the tab itself (taps pass through).
             visible: layout.wide
             x: page.index * (layout.tabWidth + 16)

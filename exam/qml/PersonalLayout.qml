@@ -1,4 +1,4 @@
-// Personal information: name, address, phone, birth date and licence, in both orientations.
+// Personal information: name, address, phone, birth date and license, in both orientations.
 import QtQuick
 import "../../shell/qml"
 import "../../shell/qml/Theme.js" as Theme
@@ -62,14 +62,13 @@ Rectangle {
         height: 2
         color: Theme.border
     }
-    // The fields: in landscape they scroll under the title; in portrait they fit the screen.
+    // The fields scroll under the title; in portrait they end above the Save button.
     CvnScrollPane {
         id: pane
         x: 0
         y: intro.y + intro.height + (layout.wide ? 16 : 24)
         width: layout.width
-        height: layout.wide ? layout.height - y : fields.height
-        interactive: layout.wide
+        height: layout.wide ? layout.height - y : 1387 - 16 - y
         contentHeight: fields.y + fields.height + (layout.wide ? 40 : 0)
 
         Item {
@@ -77,7 +76,8 @@ Rectangle {
             x: Theme.margin
             y: layout.wide ? 20 : 0
             width: layout.width - 2 * Theme.margin
-            height: layout.wide ? 5 * pitch - 16 : 7 * pitch + 168
+            // The last row holds two lists with a gloss under each.
+            height: layout.wide ? 5 * pitch + 64 : 7 * pitch + 250
 
             readonly property real pitch: 148
 
@@ -174,7 +174,7 @@ Rectangle {
 
             FieldBlock {
                 name: "license_number_txt"
-                label: "Driver's licence number"
+                label: "Driver's license number"
                 x: 0
                 y: layout.wide ? 3 * fields.pitch : 6 * fields.pitch
                 width: 340
@@ -185,7 +185,7 @@ Rectangle {
             ListBlock {
                 name: "issuing_state_cb"
                 label: "Issuing state"
-                accessibleName: "The state that issued your licence"
+                accessibleName: "The state that issued your license"
                 placeholder: "Choose a state"
                 x: 364
                 y: layout.wide ? 3 * fields.pitch : 6 * fields.pitch
@@ -197,6 +197,7 @@ Rectangle {
                 label: "CLP or CDL applicant or holder?"
                 placeholder: "Choose"
                 accessibleName: "Are you applying for or holding a CLP or CDL?"
+                hint: "CLP: commercial learner's permit. CDL: commercial driver's license."
                 x: 0
                 y: layout.wide ? 4 * fields.pitch : 7 * fields.pitch
                 width: layout.wide ? 560 : 308
@@ -208,6 +209,7 @@ Rectangle {
                                    : "Certificate ever issued for under 2 years?"
                 placeholder: "Choose"
                 accessibleName: "Has your medical certificate ever been issued for less than 2 years?"
+                hint: "For example, an examiner certified you for 1 year because of blood pressure."
                 x: layout.wide ? 588 : 332
                 y: layout.wide ? 4 * fields.pitch : 7 * fields.pitch
                 width: layout.wide ? 612 : 308

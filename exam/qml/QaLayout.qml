@@ -179,7 +179,7 @@ Rectangle {
     }
 
     // The follow-up question of question 13, with its own three answers.
-    component InsulinPanel: Rectangle {
+    component InsulinPanel: RoundedBox {
         id: insulin
         height: buttons.y + buttons.height + 20
         radius: Theme.radius

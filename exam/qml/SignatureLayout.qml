@@ -72,7 +72,7 @@ PopupFrame {
         width: 480
         height: 240
         Accessible.ignored: true
-        Rectangle {
+        RoundedBox {
             x: 20
             y: 20
             width: 120
@@ -90,7 +90,7 @@ PopupFrame {
             color: Theme.brand
             weight: 10
         }
-        Rectangle {
+        RoundedBox {
             x: 260
             y: 60
             width: 200

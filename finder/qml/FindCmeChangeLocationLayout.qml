@@ -12,7 +12,7 @@ Item {
     width: wide ? 1280 : 720
     height: wide ? 500 : 870
 
-    Rectangle {
+    RoundedBox {
         id: panel
         objectName: "location_panel_mc"
         readonly property real inset: layout.wide ? 56 : Theme.margin
@@ -29,7 +29,7 @@ Item {
         Accessible.name: title.text
 
         // The brand stripe along the top edge, as on every popup.
-        Rectangle {
+        RoundedBox {
             width: panel.width
             height: 12
             radius: panel.radius
@@ -91,7 +91,7 @@ Item {
                     objectName: "state_cb"
                     width: place.stateWidth
                     label: "State"
-                    placeholder: "Select a State"
+                    placeholder: "Select a state"
                 }
             }
         }

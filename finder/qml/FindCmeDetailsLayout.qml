@@ -7,7 +7,7 @@ import QtQuick
 import "../../shell/qml"
 import "../../shell/qml/Theme.js" as Theme
 
-Rectangle {
+RoundedBox {
     id: layout
     property bool portraitLayout: false
     readonly property bool wide: !portraitLayout
@@ -23,7 +23,7 @@ Rectangle {
     Accessible.name: "Examiner details"
 
     // The brand stripe along the top edge, as on every popup.
-    Rectangle {
+    RoundedBox {
         width: layout.width
         height: 12
         radius: layout.radius
@@ -60,7 +60,7 @@ Rectangle {
             font.pixelSize: layout.wide ? Theme.labelSize : Theme.bodySize
             lineHeight: layout.wide ? 1.2 : 1.3
         }
-        Rectangle {
+        RoundedBox {
             id: note
             objectName: "teamcme_mc"
             y: details.y + details.height + 8
@@ -90,13 +90,13 @@ Rectangle {
         CvnButton {
             id: close
             objectName: "close_mc"
-            x: -16
+            x: 0
             y: note.y + note.height + (layout.wide ? 4 : 12)
-            width: 340
+            width: 300
             look: 1
-            lookStyles: ["quiet"]
+            lookStyles: ["secondary"]
             icon: "back"
-            text: "Back to the list"
+            text: "Examiner list"
             accessibleName: "Close the details and go back to the examiner list"
         }
     }

@@ -65,7 +65,7 @@ Rectangle {
             height: grid.y + grid.height
 
             // The first panel: what the app is for, and registration.
-            Rectangle {
+            RoundedBox {
                 id: hero
                 objectName: "panel1_mc"
                 x: Theme.margin
@@ -100,7 +100,7 @@ Rectangle {
                         wrapMode: Text.WordWrap
                     }
                 }
-                Rectangle {
+                RoundedBox {
                     // A white button on the brand colour.
                     objectName: "register_mc"
                     x: layout.wide ? hero.width - width - 48 : heroText.x
@@ -134,25 +134,25 @@ Rectangle {
                     objectName: "panel2_mc"
                     heading: "What Corvane does"
                     text: "Your part of the form, your certificate's dates and examiners near you, in one place."
-                    LearnMore { accessibleName: "Learn more about Corvane" }
+                    LearnMore { text: "More about Corvane" }
                 }
                 Topic {
                     objectName: "panel3_mc"
                     heading: "Medical information"
                     text: "What the examiner checks, and what to bring for a health condition."
-                    LearnMore { accessibleName: "Learn more: medical information" }
+                    LearnMore { text: "More on medical information" }
                 }
                 Topic {
                     objectName: "panel4_mc"
                     heading: "Helpful reminders"
                     text: "Small steps that make exam day go smoothly."
-                    LearnMore { accessibleName: "Learn more: helpful reminders" }
+                    LearnMore { text: "See the reminders" }
                 }
                 Topic {
                     objectName: "panel5_mc"
                     heading: "Our website"
                     text: "Your account works on the Corvane website too."
-                    LearnMore { accessibleName: "Learn more about the website" }
+                    LearnMore { text: "What the website offers" }
                     CvnLink {
                         objectName: "visit_website_mc"
                         text: "Visit the website"
@@ -162,18 +162,26 @@ Rectangle {
                     objectName: "panel6_mc"
                     heading: "Disclaimer"
                     text: "Corvane helps you prepare. Only the medical examiner decides."
-                    LearnMore { accessibleName: "Read the disclaimer" }
+                    LearnMore { text: "Read the disclaimer" }
                 }
             }
         }
     }
 
     // --- The learn-more panels and the dim behind them ---
-    Rectangle {
+    Item {
         objectName: "popupbg_mc"
         visible: false
         anchors.fill: parent
-        color: Theme.scrim
+        // The dim of a popup covers the whole screen, the header and the margins beside a
+        // centred layout too, as under every other popup (the view lies over the headers).
+        Rectangle {
+            x: -2000
+            y: -2000
+            width: parent.width + 4000
+            height: parent.height + 4000
+            color: Theme.scrim
+        }
     }
     component AboutPanel: InfoPanel {
         portraitLayout: layout.portraitLayout
@@ -204,7 +212,7 @@ Rectangle {
         }
         BulletList {
             width: parent.width
-            items: ["fill in your personal details and your licence",
+            items: ["fill in your personal details and your license",
                     "list your medicines, surgeries, other health history and your doctors",
                     "answer the health questions of the form, and explain every yes",
                     "sign your part of the form",
@@ -244,7 +252,7 @@ Rectangle {
         title: "Helpful reminders"
         BulletList {
             width: parent.width
-            items: ["Bring your driver's licence.",
+            items: ["Bring your driver's license.",
                     "Bring your glasses, contacts or hearing aids, and wear them for the tests.",
                     "Bring a list of your medicines with the doses, and take your usual medicines that day.",
                     "Answer every question truthfully. False or missing answers can cancel your certificate.",

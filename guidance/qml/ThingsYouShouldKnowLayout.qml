@@ -66,7 +66,7 @@ Rectangle {
                     objectName: "section1_mc"
                     width: layout.wide ? (page.width - 24) / 2 : page.width
                     heading: "How to fill out the form"
-                    text: "Your part of the federal form asks for your details, your health history and your signature. Three short steps."
+                    text: "Your part of the federal form asks for your details, your health history and your signature. The guide takes you through it in three steps."
                     CvnButton {
                         objectName: "learn_more_mc"
                         width: layout.wide ? 250 : parent.width
@@ -77,8 +77,8 @@ Rectangle {
                         objectName: "print_form_mc"
                         width: layout.wide ? 250 : parent.width
                         look: 2
-                        text: "Print the form"
-                        accessibleName: "Open the federal form to print"
+                        text: "Print a blank form"
+                        accessibleName: "Open the federal form to print a blank copy"
                     }
                 }
                 Section {
@@ -89,15 +89,15 @@ Rectangle {
                     CvnButton {
                         objectName: "learn_more_mc"
                         width: layout.wide ? 250 : parent.width
-                        text: "Learn more"
-                        accessibleName: "Learn more about the driver certification"
+                        text: "What signing means"
+                        accessibleName: "What signing the driver certification means"
                     }
                     CvnButton {
                         objectName: "print_form_mc"
                         width: layout.wide ? 250 : parent.width
                         look: 2
-                        text: "Print the form"
-                        accessibleName: "Open the federal form to print"
+                        text: "Read it on the form"
+                        accessibleName: "Open the federal form to read the driver certification"
                     }
                 }
             }
@@ -164,9 +164,9 @@ Rectangle {
         BulletList {
             objectName: "step1_mc"
             width: parent.width
-            items: ["Write your name, address, date of birth and phone number as they are on your licence.",
-                    "Add your driver licence number and the state that issued it.",
-                    "Say whether you hold a commercial licence or permit (CDL or CLP).",
+            items: ["Write your name, address, date of birth and phone number as they are on your license.",
+                    "Add your driver license number and the state that issued it.",
+                    "Say whether you hold a commercial license or permit (CDL or CLP).",
                     "Corvane fills these in for you from your personal information."]
         }
         BulletList {
@@ -304,7 +304,7 @@ Rectangle {
         title: "What to bring"
         BulletList {
             width: parent.width
-            items: ["Your driver's licence.",
+            items: ["Your driver's license.",
                     "Your glasses, contacts or hearing aids.",
                     "Your list of medicines with the doses.",
                     "Records for any condition you have, such as a CPAP report for sleep apnea, a recent A1C for diabetes, or your cardiologist's clearance.",

@@ -8,7 +8,7 @@ Row {
     spacing: markSize * 0.3
     Accessible.role: Accessible.StaticText
     Accessible.name: "Corvane"
-    Rectangle {
+    RoundedBox {
         anchors.verticalCenter: parent.verticalCenter
         width: parent.markSize
         height: width

@@ -2,7 +2,7 @@
 import QtQuick
 import "Theme.js" as Theme
 
-Rectangle {
+RoundedBox {
     property real padding: 32
     width: 560
     height: 400

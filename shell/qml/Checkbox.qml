@@ -22,7 +22,7 @@ Item {
     Accessible.checked: checked
     Accessible.focusable: true
 
-    Rectangle {
+    RoundedBox {
         id: square
         width: 56
         height: 56

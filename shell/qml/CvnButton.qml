@@ -4,7 +4,7 @@
 import QtQuick
 import "Theme.js" as Theme
 
-Rectangle {
+RoundedBox {
     id: button
     property string text
     property int look: 1

@@ -27,7 +27,7 @@ TextEdit {
     Accessible.multiLine: true
     Accessible.focusable: true
 
-    Rectangle {
+    RoundedBox {
         z: -1
         anchors.fill: parent
         radius: Theme.radius
@@ -51,8 +51,10 @@ TextEdit {
         y: edit.topPadding
         width: edit.width - edit.leftPadding - edit.rightPadding
         text: edit.placeholder
-        color: Theme.inkSecondary
-        font: edit.font
+        color: Theme.placeholder
+        font.family: edit.font.family
+        font.pixelSize: edit.font.pixelSize
+        font.italic: true
         wrapMode: Text.WordWrap
     }
 }

@@ -7,7 +7,7 @@ TextInput {
     id: input
     // The accessible name, and what the label above the field says.
     property string label
-    // A grey hint while the field is empty.
+    // A hint while the field is empty: lighter and italic, so it never reads as an answer.
     property string placeholder
     // The characters allowed, as the inside of a character class ("0-9", "A-Za-z '\\-");
     // empty allows everything. A layout's own `validator` takes precedence.
@@ -17,7 +17,7 @@ TextInput {
 
     width: 560
     // Theme constants written out (a binding to each costs at creation): targetHeight,
-    // ink, brand, paper, font, bodySize, radius, inkSecondary.
+    // ink, brand, paper, font, bodySize, radius, placeholder.
     height: 88
     leftPadding: 24
     rightPadding: 24
@@ -40,7 +40,7 @@ TextInput {
         id: restriction
         regularExpression: new RegExp("^[" + input.restrict + "]*$")
     }
-    Rectangle {
+    RoundedBox {
         z: -1
         anchors.fill: parent
         radius: 14
@@ -65,8 +65,11 @@ TextInput {
         width: input.width - input.leftPadding - input.rightPadding
         anchors.verticalCenter: parent.verticalCenter
         text: input.placeholder
-        color: "#4A5561"
-        font: input.font
+        // Theme: placeholder, font, bodySize (the field's spacing is the typed text's).
+        color: "#6A7480"
+        font.family: "Roboto"
+        font.pixelSize: input.font.pixelSize
+        font.italic: true
         elide: Text.ElideRight
     }
 }

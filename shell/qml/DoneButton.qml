@@ -2,7 +2,7 @@
 import QtQuick
 import "Theme.js" as Theme
 
-Rectangle {
+RoundedBox {
     id: done
     property string text: "Done"
     width: 120

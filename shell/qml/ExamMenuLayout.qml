@@ -49,7 +49,7 @@ Rectangle {
         y: title.y + title.height + 16
         width: layout.width - 2 * Theme.margin
         kind: "secondary"
-        text: "Fill in your part of the DOT medical exam form, then share it."
+        text: "Fill in the four parts of your DOT medical exam form, then share it one of four ways."
     }
 
     Column {
@@ -66,7 +66,7 @@ Rectangle {
                 id: fillRows
                 y: 2
                 Task { objectName: layout.wide ? "personal_mc" : "personal_info_mc"
-                       text: "Personal information"; detail: "Name, address, licence" }
+                       text: "Personal information"; detail: "Name, address, license" }
                 Task { objectName: "medical_history_mc"
                        text: "Medical history"; detail: "Medicines, surgeries, doctors" }
                 Task { objectName: layout.wide ? "qa_mc" : "pass_qa_mc"

@@ -1,7 +1,8 @@
 // The header links of the landscape logo bar, designed over the full bar (1280 wide) so
 // that scaling it like the bar puts each link in place. Every link is as wide as the
 // dashboard link; login and dashboard share the right end, register sits left of login,
-// about left of register, sign-out left of dashboard.
+// about left of register, sign-out left of dashboard. A link has two looks: 1 a link, 2 the
+// page on screen ("you are here": a white pill with the label in the brand colour).
 import QtQuick
 import "Theme.js" as Theme
 
@@ -15,27 +16,30 @@ Item {
         id: link
         property alias text: label.text
         property bool outlined: false
+        property int look: 1
+        readonly property bool current: look === 2
         width: links.linkWidth
         height: links.height
         activeFocusOnTab: true
         Accessible.role: Accessible.Link
-        Accessible.name: label.text
+        Accessible.name: current ? label.text + ", current page" : label.text
         Accessible.focusable: true
-        Rectangle {
-            // Register stands out as a white outlined pill; focus shows a solid ring.
-            visible: link.outlined || link.activeFocus
+        RoundedBox {
+            // Register stands out as a white outlined pill, the current page as a white
+            // filled one; focus shows a solid ring.
+            visible: link.outlined || link.current || link.activeFocus
             anchors.centerIn: parent
             width: Math.min(parent.width - 16, label.implicitWidth + 44)
             height: Math.min(parent.height - 16, 56)
             radius: height / 2
-            color: "transparent"
+            color: link.current ? Theme.paper : "transparent"
             border.width: link.activeFocus ? 4 : 2
             border.color: link.activeFocus ? Theme.accentFill : Theme.paper
         }
         Text {
             id: label
             anchors.centerIn: parent
-            color: Theme.paper
+            color: link.current ? Theme.brand : Theme.paper
             font.family: Theme.font
             font.pixelSize: Theme.bodySize
             font.weight: Font.Medium

@@ -3,7 +3,7 @@
 import QtQuick
 import "Theme.js" as Theme
 
-Rectangle {
+RoundedBox {
     id: panel
     property alias title: heading.text
     // The paragraphs (a column, full width of the pane).
@@ -23,7 +23,7 @@ Rectangle {
     Accessible.role: Accessible.Dialog
     Accessible.name: heading.text
 
-    Rectangle {
+    RoundedBox {
         width: panel.width
         height: 12
         radius: panel.radius

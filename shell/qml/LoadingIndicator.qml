@@ -2,7 +2,7 @@
 import QtQuick
 import "Theme.js" as Theme
 
-Rectangle {
+RoundedBox {
     id: box
     width: 200
     height: 200

@@ -3,7 +3,7 @@
 import QtQuick
 import "Theme.js" as Theme
 
-Rectangle {
+RoundedBox {
     id: note
     // Two columns of rows, for the short landscape forms.
     property bool compact: false

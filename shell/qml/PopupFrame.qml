@@ -3,7 +3,7 @@
 import QtQuick
 import "Theme.js" as Theme
 
-Rectangle {
+RoundedBox {
     id: frame
     property bool portraitLayout: false
     property alias title: heading.text
@@ -18,7 +18,7 @@ Rectangle {
     border.color: Theme.border
 
     // A brand stripe along the top edge ties every popup to the header colour.
-    Rectangle {
+    RoundedBox {
         x: 0
         y: 0
         width: frame.width

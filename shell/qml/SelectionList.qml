@@ -4,13 +4,13 @@
 import QtQuick
 import "Theme.js" as Theme
 
-Rectangle {
+RoundedBox {
     id: list
     // What the list asks for: its accessible name (the label above it says the same).
     property string label
     // The text shown before the first choice, and then the chosen label.
     property alias text: shown.text
-    // A grey hint while nothing is shown.
+    // A hint while nothing is shown: lighter and italic, like a text field's.
     property string placeholder
     // Marks the box in the error colour (a controller sets it; an ErrorMark says why).
     property bool invalid: false
@@ -21,7 +21,7 @@ Rectangle {
 
     width: 560
     // Theme constants written out (a binding to each costs at creation): targetHeight,
-    // radius, paper, inkSecondary, font, bodySize, brand.
+    // radius, paper, placeholder, font, bodySize, brand.
     height: 88
     radius: 14
     color: "#FFFFFF"
@@ -44,9 +44,10 @@ Rectangle {
         width: shown.width
         anchors.verticalCenter: parent.verticalCenter
         text: list.placeholder
-        color: "#4A5561"
+        color: "#6A7480"
         font.family: "Roboto"
         font.pixelSize: 30
+        font.italic: true
         elide: Text.ElideRight
     }
     Icon {

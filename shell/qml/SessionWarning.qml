@@ -3,7 +3,7 @@
 import QtQuick
 import "Theme.js" as Theme
 
-Rectangle {
+RoundedBox {
     id: box
     width: 576
     height: 550
@@ -14,14 +14,14 @@ Rectangle {
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: "Stay signed in"
-    Accessible.description: countdown.text
+    Accessible.description: "Your session: " + countdown.text
     Accessible.focusable: true
 
     Column {
         anchors.centerIn: parent
         width: box.width - 2 * Theme.margin
         spacing: Theme.gap
-        Rectangle {
+        RoundedBox {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 96
             height: 96
@@ -38,13 +38,13 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             kind: "heading"
-            text: "Are you still there?"
+            text: "Your session is about to end"
         }
         CvnText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             kind: "secondary"
-            text: "For your privacy you will be signed out soon."
+            text: "For your privacy, you will be signed out when your session expires."
         }
         CvnText {
             id: countdown
@@ -55,7 +55,7 @@ Rectangle {
             font.pixelSize: Theme.headingSize
             font.weight: Font.Medium
         }
-        Rectangle {
+        RoundedBox {
             anchors.horizontalCenter: parent.horizontalCenter
             width: parent.width
             height: Theme.targetHeight

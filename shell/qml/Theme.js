@@ -25,6 +25,9 @@ var screen = "#F4F6F8"
 var border = "#D5DBE1"
 // Outlines of unchosen controls and open marks (3.3:1 on white, enough for a non-text shape).
 var borderStrong = "#7D8894"
+// The hint in an empty field: lighter than secondary text and set in italics, so an empty
+// field never reads as filled in; 4.75:1 on the field's white (paper).
+var placeholder = "#6A7480"
 var scrim = "#66000000"
 
 var font = "Roboto"

@@ -274,6 +274,19 @@ TEST_F(OptionScreenTest, AnOpenRequestWhileShowingIsIgnored) {
   EXPECT_EQ(other_events.focus_in, 1);
 }
 
+TEST_F(OptionScreenTest, TheScreenSaysWhatIsChosenByTheListsTitleOrElseItsLabel) {
+  const Control title = driver->control("combo_details_bg_mc/title_txt");
+  list->control().item()->setProperty("label", QStringLiteral("State you live in"));
+  for (const auto &[given, shown] : {std::pair{"", "State you live in"}, {"State", "State"}}) {
+    list->set_title(QString::fromLatin1(given));
+    list->open_combo();
+    driver->settle();
+    EXPECT_EQ(title.text(), shown);
+    EXPECT_TRUE(title.item()->isVisible());
+    ASSERT_TRUE(driver->tap(kPortraitDone)) << error();
+  }
+}
+
 TEST_F(OptionScreenTest, EachOpeningRebuildsTheRowsWithTheLabelInTheFieldOfItsLineCount) {
   list->set_title("Question");
   list->set_lines(2);

@@ -2,8 +2,11 @@
 // literals (a binding to a theme constant costs at creation, and there are hundreds of
 // them) must still be the theme's; and the parts they make only when shown (icons, ticks,
 // badges) must take their component's settings.
+#include "tests/layouts/layout_checks.h"
+
 #include <QColor>
 #include <QFile>
+#include <QFont>
 #include <QJSEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -104,6 +107,60 @@ QStringList shown_icons(QQuickItem *root) {
     names += shown_icons(child);
   }
   return names;
+}
+
+// The first shown text below `root` that reads `text`.
+QQuickItem *shown_text(QQuickItem *root, const QString &text) {
+  for (QQuickItem *child : root->childItems()) {
+    if (!child->isVisible()) continue;
+    if (child->inherits("QQuickText") && child->property("text").toString() == text) return child;
+    if (QQuickItem *found = shown_text(child, text)) return found;
+  }
+  return nullptr;
+}
+
+// The opaque fill a text is drawn on: a box behind it (a sibling below it, as a field's box
+// is) or the nearest filled ancestor.
+QColor fill_behind(const QQuickItem *text) {
+  for (const QQuickItem *at = text; at->parentItem(); at = at->parentItem()) {
+    const QQuickItem *parent = at->parentItem();
+    for (const QQuickItem *sibling : parent->childItems()) {
+      if (sibling == at) break;
+      const QColor c = sibling->property("color").value<QColor>();
+      if (sibling->isVisible() && sibling->inherits("QQuickRectangle") && c.alpha() == 255 &&
+          sibling->width() >= parent->width() && sibling->height() >= parent->height())
+        return c;
+    }
+    const QColor own = parent->property("color").value<QColor>();
+    if (parent->inherits("QQuickRectangle") && own.alpha() == 255) return own;
+  }
+  return {};
+}
+
+TEST(ComponentsTest, AnEmptyFieldsHintCannotPassForAnAnswerYetReadsWell) {
+  QJSEngine js;
+  const QColor themed(theme(js).property(QStringLiteral("placeholder")).toString());
+  QQmlEngine engine;
+  for (const char *declaration : {"CvnTextField { placeholder: \"name@example.com\" }",
+                                  "CvnTextArea { placeholder: \"name@example.com\" }",
+                                  "SelectionList { placeholder: \"name@example.com\" }"}) {
+    SCOPED_TRACE(declaration);
+    auto made = make(engine, QString::fromLatin1(declaration));
+    auto *field = qobject_cast<QQuickItem *>(made.get());
+    ASSERT_TRUE(field);
+    const QQuickItem *hint = shown_text(field, QStringLiteral("name@example.com"));
+    ASSERT_TRUE(hint) << "no hint shown while empty";
+    const QColor colour = hint->property("color").value<QColor>();
+    EXPECT_EQ(colour, themed) << colour.name().toStdString();
+    EXPECT_TRUE(hint->property("font").value<QFont>().italic());
+    const QColor fill = fill_behind(hint);
+    ASSERT_TRUE(fill.isValid());
+    EXPECT_GE(cvn::testing::contrast(colour, fill), 4.5)
+        << colour.name().toStdString() << " on " << fill.name().toStdString();
+    // Typed text is ink; the hint must not look like it, nor like a filled-in secondary line.
+    EXPECT_GT(cvn::testing::contrast(colour, QColor(0x1B, 0x1F, 0x24)), 2.0);
+    EXPECT_NE(colour, QColor(0x4A, 0x55, 0x61));
+  }
 }
 
 TEST(ComponentsTest, PartsMadeOnDemandShowWhatTheirComponentAsks) {

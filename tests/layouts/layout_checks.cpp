@@ -1,9 +1,12 @@
 #include "layout_checks.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QFont>
 #include <QQuickItem>
 #include <QRectF>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace cvn::testing {
@@ -14,6 +17,7 @@ constexpr qreal kTargetDp = 48 - 0.5; // rounding of the scaled size
 constexpr qreal kBodyDp = 16 - 0.1;
 constexpr qreal kFinePrintDp = 12 - 0.1;
 constexpr int kBodyDesignSize = 30; // Theme.bodySize
+constexpr double kTextContrast = 4.5;
 
 // The role and name a layout gave an item through the Accessible attached property.
 struct AccessibleInfo {
@@ -69,7 +73,60 @@ bool inside_scroll_pane(const QQuickItem &item, const QQuickItem &layout) {
   return false;
 }
 
+QColor opaque_fill(const QQuickItem &item) {
+  if (!item.inherits("QQuickRectangle") || !item.isVisible() || item.opacity() < 1) return {};
+  const QColor c = item.property("color").value<QColor>();
+  return c.alpha() == 255 ? c : QColor();
+}
+
+// The fill seen at a point of a box: the last-painted filled part of it that holds the point
+// (a box may draw its fill in parts, under its own children).
+QColor fill_at(const QQuickItem &box, QPointF point) {
+  if (!box.isVisible() || box.opacity() < 1 ||
+      !box.mapRectToScene(QRectF(0, 0, box.width(), box.height())).contains(point))
+    return {};
+  QList<QQuickItem *> children = box.childItems();
+  std::stable_sort(children.begin(), children.end(),
+                   [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+  for (auto it = children.rbegin(); it != children.rend(); ++it)
+    if ((*it)->inherits("QQuickRectangle"))
+      if (const QColor c = fill_at(**it, point); c.isValid()) return c;
+  return opaque_fill(box);
+}
+
+// The opaque fill a text is drawn on: a filled box painted before it that holds its centre
+// (a field's box below its hint, a card under its words), or the nearest filled ancestor.
+// Invalid when the text lies over something else (an image, a translucent dim).
+QColor fill_behind(const QQuickItem &text) {
+  const QRectF own = text.mapRectToScene(QRectF(0, 0, text.width(), text.height()));
+  const QPointF centre = own.center();
+  for (const QQuickItem *at = &text; at->parentItem(); at = at->parentItem()) {
+    const QQuickItem *parent = at->parentItem();
+    const QList<QQuickItem *> siblings = parent->childItems();
+    const qsizetype mine = siblings.indexOf(at);
+    for (qsizetype i = siblings.size() - 1; i >= 0; --i) {
+      const QQuickItem *sibling = siblings[i];
+      // Painted before the text: lower in z, or as low and earlier.
+      if (sibling == at || sibling->z() > at->z() || (sibling->z() == at->z() && i > mine))
+        continue;
+      if (const QColor c = fill_at(*sibling, centre); c.isValid()) return c;
+    }
+    if (const QColor c = opaque_fill(*parent); c.isValid()) return c;
+  }
+  return {};
+}
 } // namespace
+
+double contrast(const QColor &a, const QColor &b) {
+  auto luminance = [](const QColor &c) {
+    auto linear = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 QStringList design_findings(const QQuickItem &layout, QSizeF screen) {
   QStringList findings;
@@ -105,6 +162,15 @@ QStringList design_findings(const QQuickItem &layout, QSizeF screen) {
       const qreal floor = font.pixelSize() >= kBodyDesignSize ? kBodyDp : kFinePrintDp;
       if (font.pixelSize() > 0 && dp < floor)
         findings << QStringLiteral("%1: text %2 dp").arg(describe(item)).arg(dp, 0, 'f', 1);
+      // Words and hints alike (an empty field's hint is a Text of its own) read at 4.5:1.
+      const QColor ink = item.property("color").value<QColor>();
+      const QColor fill = fill_behind(item);
+      if (ink.isValid() && ink.alpha() == 255 && fill.isValid() &&
+          contrast(ink, fill) < kTextContrast)
+        findings << QStringLiteral("%1: contrast %2:1 (%3 on %4)")
+                        .arg(describe(item))
+                        .arg(contrast(ink, fill), 0, 'f', 2)
+                        .arg(ink.name(), fill.name());
     }
     for (const QQuickItem *child : item.childItems())
       visit(*child);

@@ -1,16 +1,21 @@
 // Design rules checked on what is drawn: every interactive control is named for assistive
-// technology and is a 48 dp target, text is big enough, and nothing named lies off screen.
+// technology and is a 48 dp target, text (and every empty field's hint) is big enough and
+// stands at 4.5:1 or more on the fill behind it, and nothing named lies off screen.
 #pragma once
 
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 
+class QColor;
 class QQuickItem;
 
 namespace cvn::testing {
 
 // One finding per broken rule, naming the control and the numbers.
 QStringList design_findings(const QQuickItem &layout, QSizeF screen);
+
+// The WCAG contrast ratio of two opaque colours (1 to 21).
+double contrast(const QColor &a, const QColor &b);
 
 } // namespace cvn::testing

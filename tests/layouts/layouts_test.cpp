@@ -10,17 +10,21 @@
 #include "shell/cvn_notice.h"
 #include "shell/screen_catalog.h"
 #include "shell/screen_context.h"
+#include "shell/touch_input.h"
 #include "tests/driver/offline_settings.h"
 #include "tests/layouts/layout_checks.h"
 
 #include <QDir>
 #include <QImage>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace cvn {
 namespace {
@@ -71,6 +75,135 @@ TEST(LayoutsTest, EveryViewAndPopupHasBothLayoutsAndABackgroundWithASize) {
         if (pane.isEmpty()) continue;
         EXPECT_NE(layout_item(*driver, pane), nullptr) << pane.toStdString();
       }
+    }
+  }
+}
+
+// One rule for every popup: the header is dimmed under it as under any other. The send
+// screens open on a confirmation popup of their own, and the about screen's learn-more
+// panels lie inside it; they count as popups here.
+TEST(LayoutsTest, EveryPopupDimsTheHeaderAlike) {
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  QTemporaryDir temp;
+  const QString file = temp.filePath(QStringLiteral("shot.png"));
+  for (const QSize surface : {TestDriver::kPhonePortrait, kPhoneLandscape}) {
+    SCOPED_TRACE(surface.width() > surface.height() ? "landscape" : "portrait");
+    ASSERT_TRUE(driver->resize(surface.width(), surface.height()));
+    // A point of the header's plain brand fill, clear of the name and the links.
+    const QPoint header(surface.width() * 2 / 5, 3);
+    auto header_colour = [&] {
+      driver->settle();
+      EXPECT_TRUE(driver->screenshot(file));
+      return QImage(file).pixel(header);
+    };
+    screens().show_view(QStringLiteral("dashboard"));
+    const QRgb plain = header_colour();
+    const bool portrait = surface.height() > surface.width();
+    std::vector<std::pair<const ScreenDef *, bool>> shown; // the row, is a view
+    for (const ScreenDef &def : screens().ref.catalog().popups())
+      shown.emplace_back(&def, false);
+    for (const char *id : {"send-to-cme", "send-to-mc"})
+      shown.emplace_back(screens().ref.catalog().find_view(QString::fromLatin1(id)), true);
+    std::optional<QRgb> dimmed;
+    for (const auto &[def, is_view] : shown) {
+      SCOPED_TRACE(def->id.toStdString());
+      if (is_view) {
+        screens().show_view(def->id);
+      } else {
+        screens().show_view(QStringLiteral("dashboard"));
+        screens().show_popup(def->id);
+      }
+      driver->settle();
+      // A popup that stands over the header hides it rather than dims it.
+      const QQuickItem *layout = layout_item(*driver, portrait ? def->portrait : def->landscape);
+      ASSERT_NE(layout, nullptr);
+      const bool covers =
+          !is_view &&
+          layout->mapRectToScene(QRectF(0, 0, layout->width(), layout->height())).contains(header);
+      if (covers) {
+        screens().hide_popups();
+        continue;
+      }
+      const QRgb seen = header_colour();
+      EXPECT_NE(seen, plain) << "the header is not dimmed";
+      if (!dimmed) dimmed = seen;
+      EXPECT_EQ(QColor(seen).name().toStdString(), QColor(*dimmed).name().toStdString());
+      if (is_view)
+        screens().hide_view(def->id);
+      else
+        screens().hide_popups();
+    }
+    // The about screen's learn-more panels lie inside the view, over its own dim.
+    const QString about =
+        portrait ? QStringLiteral("about_new_mobile_mc/") : QStringLiteral("about_new_mc/");
+    screens().show_view(QStringLiteral("about"));
+    for (const char *part : {"popupbg_mc", "about_learn_more_mc"})
+      driver->control(about + QString::fromLatin1(part)).show();
+    EXPECT_EQ(QColor(header_colour()).name().toStdString(),
+              QColor(dimmed.value_or(plain)).name().toStdString())
+        << "the header is not dimmed under the about screen's panels";
+    for (const char *part : {"popupbg_mc", "about_learn_more_mc"})
+      driver->control(about + QString::fromLatin1(part)).hide();
+  }
+  // Dimmed, the header still answers: the send screens lie over it but take none of its taps.
+  ASSERT_TRUE(
+      driver->resize(TestDriver::kPhonePortrait.width(), TestDriver::kPhonePortrait.height()));
+  screens().show_view(QStringLiteral("send-to-cme"));
+  driver->settle();
+  const QString icon = QStringLiteral("header_portrait_mc/mobile_menu_icon_mc");
+  int taps = 0;
+  driver->context().touch().on_click(driver->control(icon), [&](const PointerInfo &) { ++taps; });
+  ASSERT_TRUE(driver->tap(icon)) << driver->error().toStdString();
+  EXPECT_EQ(taps, 1);
+}
+
+// A rounded box drawn under a layout's fractional scale is one piece: where a corner meets
+// the straight edges, every pixel is the box's own fill, never what lies behind it. Checked
+// on a filled button (the alert's Close) and a white one on the brand colour (the about
+// screen's), in both orientations.
+TEST(LayoutsTest, RoundedBoxesShowNothingBehindThemWhereTheirCornersMeetTheirEdges) {
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  QTemporaryDir temp;
+  const QString file = temp.filePath(QStringLiteral("shot.png"));
+  for (const QSize surface : {TestDriver::kPhonePortrait, kPhoneLandscape}) {
+    const bool portrait = surface.height() > surface.width();
+    SCOPED_TRACE(portrait ? "portrait" : "landscape");
+    ASSERT_TRUE(driver->resize(surface.width(), surface.height()));
+    const struct {
+      std::function<void()> show;
+      QString box;
+    } cases[] = {
+        {[&] {
+           driver->controller<alerts>()->showalert(QStringLiteral("E-mail sent"),
+                                                   QStringLiteral("Sent."));
+         },
+         portrait ? QStringLiteral("alert_mobile_mc/close_btn")
+                  : QStringLiteral("alert_mc/close_btn")},
+        {[] { screens().show_view(QStringLiteral("about")); },
+         portrait ? QStringLiteral("about_new_mobile_mc/register_mc")
+                  : QStringLiteral("about_new_mc/register_mc")},
+    };
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.box.toStdString());
+      c.show();
+      driver->settle();
+      ASSERT_TRUE(driver->screenshot(file));
+      const QImage image(file);
+      QQuickItem *box = driver->control(c.box).item();
+      ASSERT_NE(box, nullptr);
+      const QRgb fill = box->property("color").value<QColor>().rgb();
+      const QRectF drawn = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+      const qreal corner = box->property("radius").toReal() * drawn.width() / box->width();
+      // The columns on either side of each corner's inner edge, over the corner's rows.
+      int stray = 0;
+      for (const qreal edge : {drawn.left() + corner, drawn.right() - corner})
+        for (int x = int(edge) - 1; x <= int(edge) + 1; ++x)
+          for (int y = int(std::ceil(drawn.top())) + 2; y < int(drawn.bottom()) - 2; ++y)
+            if (image.pixel(x, y) != fill) ++stray;
+      EXPECT_EQ(stray, 0) << "pixels not of the box's fill where its corners meet its edges";
+      screens().hide_popups();
     }
   }
 }

@@ -214,6 +214,39 @@ TEST_F(NavigationTest, TheExamMenuIsAPanelOverTheDashboardInLandscapeAndAScreenI
   EXPECT_FALSE(visible("dashboard_mc/exam_menu_mc"));
 }
 
+// The header link of the page on screen says so, by its look and to assistive technology;
+// the others, and every link on a page no link leads to, read as plain links.
+TEST_F(NavigationTest, TheHeaderLinkOfThePageOnScreenIsMarkedCurrent) {
+  rotate(); // the header links show in landscape
+  const struct {
+    Op show;
+    const char *current; // the link marked, or null
+  } cases[] = {
+      {&M::show_login, "login_mc"}, {&M::show_register, "register_mc"},
+      {&M::show_about, "about_mc"}, {&M::show_dashboard, "dashboard_mc"},
+      {&M::show_personal, nullptr}, {&M::show_login, "login_mc"},
+  };
+  const char *links[] = {"login_mc", "register_mc", "about_mc", "dashboard_mc"};
+  for (const auto &c : cases) {
+    (screens().*c.show)();
+    SCOPED_TRACE(screens().currentView.toStdString());
+    for (const char *link : links) {
+      const Control shown = driver->control(QStringLiteral("floating_links_mc/") + link);
+      const bool current = c.current && qstrcmp(link, c.current) == 0;
+      EXPECT_EQ(shown.look(), current ? 2 : 1) << link;
+      QString name;
+      for (QObject *child : shown.item()->children())
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+          name = child->property("name").toString();
+      EXPECT_EQ(name.endsWith(QStringLiteral(", current page")), current) << name.toStdString();
+    }
+  }
+  const Control login = driver->control(QStringLiteral("floating_links_mc/login_mc"));
+  screens().show_login();
+  rotate(); // the portrait login view is the same page
+  EXPECT_EQ(login.look(), 2);
+}
+
 TEST_F(NavigationTest, OneResizeEventReShowsOnceWhetherOrNotTheOrientationChanges) {
   QSignalSpy reshows(&screens(), &M::current_view_updated);
   const struct {

@@ -33,7 +33,8 @@ Column {
             x: part.leftPadding
             anchors.verticalCenter: parent.verticalCenter
             text: part.hint
-            color: Theme.inkSecondary
+            color: Theme.placeholder
+            font.italic: true
         }
     }
     component Slash: CvnText {

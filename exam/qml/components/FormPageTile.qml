@@ -5,7 +5,7 @@ import QtQuick
 import "../../../shell/qml"
 import "../../../shell/qml/Theme.js" as Theme
 
-Rectangle {
+RoundedBox {
     id: tile
     property int page: 1
     width: 336
@@ -41,7 +41,7 @@ Rectangle {
         y: 16 + (394 - height) / 2
         width: 304
         spacing: 12
-        Rectangle {
+        RoundedBox {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 96
             height: 96
@@ -62,7 +62,7 @@ Rectangle {
             text: "Take a photo"
         }
     }
-    Rectangle {
+    RoundedBox {
         objectName: "icon_edit_mc"
         visible: false
         x: 16 + 304 - width - 12

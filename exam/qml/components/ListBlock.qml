@@ -11,6 +11,8 @@ Column {
     property alias text: list.text
     property alias placeholder: list.placeholder
     property string accessibleName: caption.text
+    // A plain-words gloss under the list, for a question in the form's own terms.
+    property alias hint: gloss.text
     // The list may be narrower than its label (a short yes/no answer under a long question).
     property real listWidth: width
     width: 560
@@ -28,5 +30,13 @@ Column {
         id: list
         width: block.listWidth
         label: block.accessibleName
+        Accessible.description: gloss.text
+    }
+    CvnText {
+        id: gloss
+        visible: text !== ""
+        width: block.width
+        kind: "note"
+        color: Theme.inkSecondary
     }
 }

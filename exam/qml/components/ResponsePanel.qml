@@ -5,7 +5,7 @@ import QtQuick
 import "../../../shell/qml"
 import "../../../shell/qml/Theme.js" as Theme
 
-Rectangle {
+RoundedBox {
     id: panel
     property int look: 1
 
@@ -55,7 +55,7 @@ Rectangle {
     Accessible.role: Accessible.StaticText
     Accessible.name: shown[0] + ". " + shown[1]
 
-    Rectangle {
+    RoundedBox {
         // A brand edge on the left ties the advice to its question.
         visible: !panel.answeredNo
         x: 0

@@ -17,23 +17,31 @@ Rectangle {
     readonly property real headerBand: wide ? 76 : 104
     width: wide ? 1280 : 720
     height: wide ? 576 : 1590
-    color: Theme.screen
+    // The screen lies over the header (AppRoot.qml), which shows through the band at the top;
+    // the screen's background fills the rest.
+    color: "transparent"
+    Rectangle {
+        y: layout.headerBand
+        width: layout.width
+        height: layout.height - y
+        color: Theme.screen
+    }
 
     CvnButton {
         objectName: "close_mc"
-        x: layout.wide ? Theme.margin : layout.width - Theme.margin - width
+        x: Theme.margin
         y: layout.headerBand + 20
-        width: layout.wide ? 250 : Theme.targetHeight
+        width: 250
         lookStyles: ["secondary"]
-        icon: layout.wide ? "back" : "close"
-        text: layout.wide ? "Exam form" : ""
-        accessibleName: "Close and go back to your exam form"
+        icon: "back"
+        text: "Exam form"
+        accessibleName: "Back to your exam form"
     }
     CvnText {
         id: title
         x: layout.wide ? 314 : Theme.margin
-        y: layout.headerBand + (layout.wide ? 12 : 20 + (Theme.targetHeight - height) / 2)
-        width: layout.wide ? layout.width - Theme.margin - x : layout.width - 2 * Theme.margin - Theme.targetHeight - 16
+        y: layout.headerBand + (layout.wide ? 12 : 20 + Theme.targetHeight + 20)
+        width: layout.wide ? layout.width - Theme.margin - x : layout.width - 2 * Theme.margin
         kind: "title"
         Accessible.role: Accessible.Heading
     }
@@ -111,6 +119,25 @@ Rectangle {
             anchors.fill: parent
             color: Theme.scrim
         }
+        Rectangle {
+            // The dim over the header, as under every popup, and past the screen's foot on a
+            // phone taller than the design; it takes no touches of its own.
+            y: -layout.headerBand
+            width: parent.width
+            height: layout.height + 80
+            color: "transparent"
+            Rectangle {
+                width: parent.width
+                height: layout.headerBand
+                color: Theme.scrim
+            }
+            Rectangle {
+                y: layout.height
+                width: parent.width
+                height: 80
+                color: Theme.scrim
+            }
+        }
         Card {
             id: card
             x: layout.wide ? (layout.width - width) / 2 : Theme.margin
@@ -127,14 +154,10 @@ Rectangle {
                 text: "Confirm it's you"
                 Accessible.role: Accessible.Heading
             }
-            CvnButton {
+            CloseButton {
                 objectName: "close_mc"
                 x: card.width - width - 16
                 y: 16
-                width: Theme.targetHeight
-                lookStyles: ["quiet"]
-                icon: "close"
-                text: ""
                 accessibleName: "Close and go back to your exam form"
             }
             CvnText {
@@ -143,7 +166,7 @@ Rectangle {
                 y: ask.y + ask.height + 12
                 width: card.width - 80
                 kind: "secondary"
-                text: "To get an access code for " + layout.recipient + ", enter the last 4 digits of your Social Security number."
+                text: "To get an access code for " + layout.recipient + ", enter the last 4 digits of your Social Security number. We check them against your account before we share your form."
             }
             CvnText {
                 id: fieldLabel
@@ -163,7 +186,7 @@ Rectangle {
                 inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                 font.letterSpacing: 8
                 label: "Last 4 digits of your Social Security number"
-                placeholder: "0000"
+                placeholder: "4 digits"
             }
             Flow {
                 id: buttons
