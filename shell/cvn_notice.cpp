@@ -12,19 +12,36 @@ cvn_notice::cvn_notice(cvn::ScreenContext &context)
 void cvn_notice::register_buttons() {
   for (const cvn::Control &layout : {ref, mobileRef})
     context_.touch().on_click(layout.child(QStringLiteral("notice_close_mc")),
-                              [this](const auto &) { hide_notice(); });
+                              [this](const auto &) { dismiss(); });
 }
 
 void cvn_notice::show_notice(const QString &text, bool about_connection) {
-  about_connection_ = about_connection;
-  for (cvn::Control layout : {ref, mobileRef})
-    layout.child(QStringLiteral("notice_txt")).set_text(text);
-  screens().show_notice();
+  (about_connection ? connection_text_ : standing_text_) = text;
+  display();
 }
 
 void cvn_notice::hide_notice() {
-  about_connection_ = false;
-  screens().hide_notice();
+  connection_text_.clear();
+  standing_text_.clear();
+  display();
+}
+
+void cvn_notice::dismiss() {
+  // The one on screen goes; one that waited under it comes back.
+  (connection_text_.isEmpty() ? standing_text_ : connection_text_).clear();
+  display();
+}
+
+void cvn_notice::display() {
+  // What the connection is doing now comes first; the other waits until it is gone.
+  const QString &text = connection_text_.isEmpty() ? standing_text_ : connection_text_;
+  if (text.isEmpty()) {
+    screens().hide_notice();
+    return;
+  }
+  for (cvn::Control layout : {ref, mobileRef})
+    layout.child(QStringLiteral("notice_txt")).set_text(text);
+  screens().show_notice();
 }
 
 void cvn_notice::secure_connection_refused(const QString &) {
@@ -37,5 +54,7 @@ void cvn_notice::service_unreachable() {
 }
 
 void cvn_notice::service_answered() {
-  if (about_connection_ && screens().is_notice_visible) hide_notice();
+  if (connection_text_.isEmpty()) return;
+  connection_text_.clear();
+  display();
 }

@@ -15,9 +15,11 @@ public:
 
   explicit cvn_notice(cvn::ScreenContext &context);
 
-  // Shows `text` in the line, replacing what it said; its close control hides it. A notice
-  // about the connection also goes at the next reply from the service.
+  // Shows `text` in the line. A notice about the connection goes at the next reply from
+  // the service, and while it shows, another notice waits under it; the close control
+  // takes away the one on screen.
   void show_notice(const QString &text, bool about_connection = false);
+  // Takes every notice away.
   void hide_notice();
 
   void secure_connection_refused(const QString &reason) override;
@@ -28,5 +30,9 @@ protected:
   void register_buttons() override;
 
 private:
-  bool about_connection_ = false;
+  void dismiss();
+  void display();
+
+  QString connection_text_; // about the connection, until the service answers
+  QString standing_text_;   // anything else, until dismissed
 };

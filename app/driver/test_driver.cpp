@@ -6,6 +6,7 @@
 #include "app/global.h"
 #include "net/amf/amf_codec.h"
 #include "net/client/amf_qt.h"
+#include "net/client/fake/fake_remoting.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -87,9 +88,14 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
   network_ = std::make_unique<RecordingNetwork>();
   network_->on_reply_created([this](QNetworkReply *reply) { reply_created(reply); });
 
+  net::RemotingTransport *remoting = options.remoting;
+  if (!remoting && options.fake_gateway) {
+    own_remoting_ = std::make_unique<net::FakeRemoting>();
+    remoting = own_remoting_.get();
+  }
   window_ = std::make_unique<AppWindow>(options.settings,
                                         platform::PlatformServices{store_, &clock_, network_.get()},
-                                        options.surface, options.remoting);
+                                        options.surface, remoting);
   if (!window_->load(error)) return false;
   // The start-up routine sends the first calls, so the driver listens before it runs.
   QObject::connect(

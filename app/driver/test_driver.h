@@ -19,8 +19,9 @@
 class QNetworkReply;
 
 namespace cvn::net {
+class FakeRemoting;
 class RemotingTransport;
-}
+} // namespace cvn::net
 class QQuickView;
 class app_root;
 
@@ -50,6 +51,9 @@ struct DriverOptions {
   // Borrowed; when given, remote calls go to it instead of the settings' gateway, and the
   // test answers them (their records then stay pending).
   net::RemotingTransport *remoting = nullptr;
+  // Remote calls go to a fake transport of the driver's own (fake_remoting()), which
+  // answers nothing until the test says so. Ignored when `remoting` is given.
+  bool fake_gateway = false;
 };
 
 // Only one driver may live at a time: booting empties the shared registry. The verbs
@@ -121,6 +125,8 @@ public:
   QQuickView &view() const;
   platform::FakeClock &clock() { return clock_; }
   platform::MemorySecureStore &store() { return *store_; }
+  // The driver's own fake transport (DriverOptions::fake_gateway); null otherwise.
+  net::FakeRemoting *fake_remoting() { return own_remoting_.get(); }
 
   // Delivers queued events, timers that are due in real time and pending layout work.
   void settle();
@@ -138,6 +144,7 @@ private:
   platform::MemorySecureStore own_store_;
   platform::MemorySecureStore *store_ = &own_store_;
   std::unique_ptr<RecordingNetwork> network_;
+  std::unique_ptr<net::FakeRemoting> own_remoting_; // outlives the window that calls it
   std::unique_ptr<AppWindow> window_;
   std::unique_ptr<QObject> wiring_; // context of every connection the driver makes
   std::vector<RecordedCall> records_;

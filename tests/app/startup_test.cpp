@@ -3,6 +3,7 @@
 #include "account/cvn_eula.h"
 #include "app/driver/test_driver.h"
 #include "app/global.h"
+#include "net/client/fake/fake_remoting.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/screen_context.h"
@@ -17,9 +18,19 @@ using cvn::Global;
 
 namespace {
 
+// The calls of the start-up stay unanswered: what start-up leaves on screen is seen as it
+// left it, before any reply (or failure) arrives.
 std::unique_ptr<cvn::TestDriver> boot(QSize surface = cvn::TestDriver::kPhonePortrait,
                                       cvn::platform::MemorySecureStore *store = nullptr) {
-  return cvn::testing::boot_offline(surface, store);
+  cvn::DriverOptions options;
+  options.settings = cvn::testing::offline_settings();
+  options.surface = surface;
+  options.store = store;
+  options.fake_gateway = true;
+  QString error;
+  auto driver = cvn::TestDriver::boot(options, &error);
+  EXPECT_TRUE(driver) << error.toStdString();
+  return driver;
 }
 
 TEST(StartupTest, FillsTheSharedStateInItsFixedOrder) {
@@ -142,6 +153,25 @@ TEST(StartupTest, ADeviceThatCannotKeepItsDataIsToldAndTheAppRunsOn) {
       EXPECT_EQ(driver->calls().at(0).device_id.size(), 30) << "the identifier made is used";
     }
   }
+}
+
+// The connection's notice goes first while it lasts; the notice it covered comes back when
+// the service answers, and the close control takes away only the one on screen.
+TEST(StartupTest, TheConnectionsNoticeCoversAnotherUntilTheServiceAnswers) {
+  cvn::platform::MemorySecureStore store;
+  store.fail_writes = true;
+  auto driver = boot(cvn::TestDriver::kPhonePortrait, &store);
+  ASSERT_TRUE(driver);
+  auto &fake = *driver->fake_remoting();
+  const QString text = QStringLiteral("notice_mobile_mc/notice_txt");
+  fake.reply_to(0, cvn::net::FakeRemoting::Answer::failure());
+  driver->settle();
+  EXPECT_TRUE(driver->text(text).startsWith("Corvane can't reach the service"));
+  fake.reply_to(1, cvn::net::FakeRemoting::Answer::result(amf::Value(amf::Array{})));
+  driver->settle();
+  EXPECT_TRUE(driver->text(text).startsWith("Corvane can't save")) << "back when answered";
+  ASSERT_TRUE(driver->tap("notice_mobile_mc/notice_close_mc")) << driver->error().toStdString();
+  EXPECT_FALSE(driver->visible("notice_mobile_mc"));
 }
 
 } // namespace
