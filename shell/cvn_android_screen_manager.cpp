@@ -384,6 +384,16 @@ void cvn_android_screen_manager::fit_screen(const ScreenDef &def) {
     pane.set_y(top);
     pane.item()->setSize(QSizeF(2 * box.W, box.H - top));
   };
+  // A layout that asks for it learns how much of it the screen shows, in its own units,
+  // so it can scroll what lies below the bottom edge or keep its actions above it.
+  auto tell_visible_height = [](Control c, const cvn::ScreenBox &box) {
+    QQuickItem *item = c.item();
+    if (!item || !item->property("visibleHeight").isValid() || c.scale() <= 0) return;
+    const qreal room = (box.H - c.y()) / c.scale();
+    item->setProperty("visibleHeight", std::clamp<qreal>(room, 0, c.design_height()));
+  };
+  if (def.landscape_parent.isEmpty()) tell_visible_height(landscape, land);
+  tell_visible_height(portrait_layout, port);
   fit_pane(layout(def.landscape_pane), landscape, def.landscape_pane_share, land);
   fit_pane(layout(def.portrait_pane), portrait_layout, def.portrait_pane_share, port);
   Control background = layout(def.background);

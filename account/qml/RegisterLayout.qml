@@ -12,11 +12,14 @@ Rectangle {
     width: portraitLayout ? 720 : 1280
     height: portraitLayout ? 1480 : 640
     color: Theme.screen
+    // How much of the layout the screen shows (set by the screen manager): the page
+    // scrolls what lies below.
+    property real visibleHeight: height
 
     CvnScrollPane {
         id: page
         width: layout.width
-        height: layout.height
+        height: Math.min(layout.height, layout.visibleHeight)
         contentHeight: Math.max(card.y + card.height, back.y + back.height) + 40
 
         Column {

@@ -11,6 +11,10 @@ Rectangle {
     width: wide ? 1280 : 720
     height: wide ? 640 : 1490
     color: Theme.screen
+    // How much of the layout the screen shows (set by the screen manager). In portrait the
+    // Save button stays above the bottom edge and the fields scroll above it.
+    property real visibleHeight: height
+    readonly property real saveY: Math.min(1387, visibleHeight - Theme.targetHeight - 16)
 
     Rectangle {
         objectName: "bg_mc"
@@ -39,7 +43,7 @@ Rectangle {
     CvnButton {
         objectName: "save_mc"
         x: layout.wide ? layout.width - Theme.margin - width : Theme.margin
-        y: layout.wide ? 24 : 1387
+        y: layout.wide ? 24 : layout.saveY
         width: layout.wide ? 240 : 420
         text: "Save"
         accessibleName: "Save your personal information"
@@ -48,7 +52,7 @@ Rectangle {
         objectName: "personal_save_message_mc"
         kind: "success"
         x: layout.wide ? 820 : 484
-        y: (layout.wide ? 24 : 1387) + (Theme.targetHeight - height) / 2
+        y: (layout.wide ? 24 : layout.saveY) + (Theme.targetHeight - height) / 2
         width: layout.wide ? 192 : 196
         text: "Saved"
     }
@@ -68,7 +72,7 @@ Rectangle {
         x: 0
         y: intro.y + intro.height + (layout.wide ? 16 : 24)
         width: layout.width
-        height: layout.wide ? layout.height - y : 1387 - 16 - y
+        height: layout.wide ? layout.height - y : layout.saveY - 16 - y
         contentHeight: fields.y + fields.height + (layout.wide ? 40 : 0)
 
         Item {

@@ -13,6 +13,9 @@ Rectangle {
     width: wide ? 1280 : 720
     height: wide ? 640 : 1390
     color: Theme.screen
+    // How much of the layout the screen shows (set by the screen manager): in portrait the
+    // way to the next question stays above the bottom edge.
+    property real visibleHeight: height
 
     Rectangle {
         objectName: "bg_mc"
@@ -55,7 +58,7 @@ Rectangle {
     Row {
         id: nav
         x: layout.wide ? layout.width - Theme.margin - width : Theme.margin
-        y: layout.wide ? 20 : 1262
+        y: layout.wide ? 20 : Math.min(1262, layout.visibleHeight - height - 24)
         spacing: layout.wide ? 16 : 20
         CvnButton {
             objectName: "prev_mc"

@@ -12,6 +12,9 @@ Rectangle {
     width: portraitLayout ? 720 : 1280
     height: portraitLayout ? 1480 : 640
     color: Theme.screen
+    // How much of the layout the screen shows (set by the screen manager): the page
+    // scrolls what lies below.
+    property real visibleHeight: height
 
     Rectangle {
         objectName: "bg_mc"
@@ -57,7 +60,7 @@ Rectangle {
     CvnScrollPane {
         id: pane
         width: layout.width
-        height: layout.height
+        height: Math.min(layout.height, layout.visibleHeight)
         contentHeight: page.height + (layout.wide ? 32 : 240)
         Item {
             id: page

@@ -13,6 +13,9 @@ Rectangle {
     width: portraitLayout ? 720 : 1280
     height: portraitLayout ? 1480 : 640
     color: Theme.screen
+    // How much of the layout the screen shows (set by the screen manager): the page
+    // scrolls what lies below.
+    property real visibleHeight: height
 
     component Section: Card {
         id: section
@@ -50,7 +53,7 @@ Rectangle {
     CvnScrollPane {
         id: pane
         width: layout.width
-        height: layout.height
+        height: Math.min(layout.height, layout.visibleHeight)
         contentHeight: page.height + (layout.wide ? 32 : 240)
         Column {
             id: page

@@ -92,3 +92,50 @@ TEST_F(ResizeTest, ATurnKeepsEverySizeAndSwapsTheLayouts) {
 
 } // namespace
 } // namespace cvn::testing
+
+namespace cvn::testing {
+namespace {
+
+// The scrolling pane that holds `control`, or null.
+QQuickItem *pane_of(const Control &control) {
+  for (QQuickItem *i = control.item(); i; i = i->parentItem())
+    if (i->property("contentY").isValid() && i->property("contentHeight").isValid()) return i;
+  return nullptr;
+}
+
+// On a small phone and a tablet, a tall portrait page either keeps its actions above the
+// bottom edge or scrolls them into reach.
+TEST_F(ResizeTest, TallPortraitPagesKeepTheirActionsInReach) {
+  const struct {
+    const char *view;
+    const char *action; // under the portrait layout
+    bool scrolls;       // reached by scrolling the page, not kept in place
+  } cases[] = {
+      {"register", "register_mobile_mc/register_mc", true},
+      {"personal", "personal_mobile_mc/save_mc", false},
+      {"qa", "q_a_new_mobile_mc/next_mc", false},
+  };
+  for (const QSize size : {QSize(360, 640), QSize(800, 1280)}) {
+    ASSERT_TRUE(driver->resize(size.width(), size.height())) << error();
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.view) + " at " + std::to_string(size.width()));
+      screens().show_view(QString::fromLatin1(c.view));
+      driver->settle();
+      const Control action = driver->control(QString::fromLatin1(c.action));
+      ASSERT_TRUE(action.exists());
+      if (c.scrolls) {
+        QQuickItem *pane = pane_of(action);
+        ASSERT_TRUE(pane);
+        const qreal end = pane->property("contentHeight").toReal() - pane->height();
+        pane->setProperty("contentY", std::max<qreal>(0, end));
+        driver->settle();
+      }
+      const QRectF at = drawn(action);
+      EXPECT_GE(at.top(), 0);
+      EXPECT_LE(at.bottom(), size.height() + 0.5) << "below the bottom edge";
+    }
+  }
+}
+
+} // namespace
+} // namespace cvn::testing
