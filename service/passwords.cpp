@@ -57,7 +57,11 @@ PasswordHasher::PasswordHasher(PasswordCost cost) : cost_(cost) {
       cost_.memory_bytes < crypto_pwhash_MEMLIMIT_MIN ||
       cost_.memory_bytes > crypto_pwhash_MEMLIMIT_MAX)
     throw std::invalid_argument("the password hash cost is outside what Argon2id takes");
-  dummy_hash_ = hash("no account has this password");
+}
+
+const std::string &PasswordHasher::dummy_hash() const {
+  std::call_once(dummy_once_, [this] { dummy_hash_ = hash("no account has this password"); });
+  return dummy_hash_;
 }
 
 std::string PasswordHasher::hash(std::string_view password) const {
@@ -74,7 +78,7 @@ bool PasswordHasher::verify(const std::string &encoded, std::string_view passwor
 }
 
 void PasswordHasher::verify_nothing(std::string_view password) const {
-  (void)verify(dummy_hash_, password);
+  (void)verify(dummy_hash(), password);
 }
 
 } // namespace cvn::service

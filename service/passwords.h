@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -47,8 +48,11 @@ public:
   const PasswordCost &cost() const { return cost_; }
 
 private:
+  const std::string &dummy_hash() const;
+
   PasswordCost cost_;
-  std::string dummy_hash_;
+  mutable std::once_flag dummy_once_;
+  mutable std::string dummy_hash_;
 };
 
 } // namespace cvn::service

@@ -47,14 +47,17 @@ struct Session {
   UserId user_id = 0;
   std::string device_id;
   UnixSeconds started_at = 0;
+  UnixSeconds last_seen_at = 0; // the last call made under it
 };
 
 class SessionStore {
 public:
   virtual ~SessionStore() = default;
 
-  // Starts (or restarts) the session of this account on this device.
+  // Starts (or restarts) the session of this account on this device; it is last seen now.
   virtual void start(UserId user, const std::string &device_id, UnixSeconds now) = 0;
+  // Records a call made under the session; false when there is no such session.
+  virtual bool touch(UserId user, const std::string &device_id, UnixSeconds now) = 0;
   virtual std::optional<Session> find(UserId user, const std::string &device_id) = 0;
   // False when there was no such session.
   virtual bool end(UserId user, const std::string &device_id) = 0;

@@ -55,17 +55,25 @@ bool SqlAccounts::set_password_hash(UserId id, const std::string &password_hash)
 }
 
 void SqlSessions::start(UserId user, const std::string &device_id, UnixSeconds now) {
-  c_.query("INSERT INTO device_session (user_id, device_id, started_at) VALUES ($1, $2, $3) "
-           "ON CONFLICT (user_id, device_id) DO UPDATE SET started_at = excluded.started_at",
+  c_.query("INSERT INTO device_session (user_id, device_id, started_at, last_seen_at) "
+           "VALUES ($1, $2, $3, $3) ON CONFLICT (user_id, device_id) DO UPDATE "
+           "SET started_at = excluded.started_at, last_seen_at = excluded.last_seen_at",
            user, device_id, now);
 }
 
+bool SqlSessions::touch(UserId user, const std::string &device_id, UnixSeconds now) {
+  return !c_.query("UPDATE device_session SET last_seen_at = $1 "
+                   "WHERE user_id = $2 AND device_id = $3 RETURNING user_id",
+                   now, user, device_id)
+              .empty();
+}
+
 std::optional<Session> SqlSessions::find(UserId user, const std::string &device_id) {
-  auto row = c_.query_one("SELECT started_at FROM device_session "
+  auto row = c_.query_one("SELECT started_at, last_seen_at FROM device_session "
                           "WHERE user_id = $1 AND device_id = $2",
                           user, device_id);
   if (!row) return std::nullopt;
-  return Session{user, device_id, row->integer(0)};
+  return Session{user, device_id, row->integer(0), row->integer(1)};
 }
 
 bool SqlSessions::end(UserId user, const std::string &device_id) {

@@ -35,6 +35,7 @@ class SqlSessions final : public SessionStore {
 public:
   explicit SqlSessions(Connection &c) : c_(c) {}
   void start(UserId user, const std::string &device_id, UnixSeconds now) override;
+  bool touch(UserId user, const std::string &device_id, UnixSeconds now) override;
   std::optional<Session> find(UserId user, const std::string &device_id) override;
   bool end(UserId user, const std::string &device_id) override;
 
