@@ -64,6 +64,8 @@ struct HandlerSettings {
   std::shared_ptr<const TimeSource> clock; // the system time when null
   UnixSeconds session_idle_seconds = kDefaultSessionIdleSeconds;
   PasswordCost password_cost;
+  // Consecutive wrong passwords that lock an account (1 to 100).
+  int max_failed_logins = 10;
   // The Maildir (with tmp, new and cur) that queued e-mails are written to; when
   // empty they stay queued rows.
   std::filesystem::path mail_dir;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace cvn::service {
 namespace {
@@ -18,6 +19,7 @@ inline constexpr int kCodeTries = 5;
 inline constexpr std::size_t kMaxPasswordBytes = 1024;
 inline constexpr std::size_t kMaxEmailBytes = 254;
 inline constexpr std::size_t kMaxNameBytes = 200;
+inline constexpr int kMostFailedLogins = 100;
 
 bool email_local_char(char ch) {
   return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
@@ -26,8 +28,6 @@ bool email_local_char(char ch) {
 bool letter(char ch) {
   return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
 }
-
-} // namespace
 
 // The whole text must be an address of the app's pattern, letters of either case:
 // [a-z0-9._-]+ "@" [a-z0-9.-]+ "." and two or more letters.
@@ -47,15 +47,17 @@ bool is_acceptable_email(std::string_view email) {
   return true;
 }
 
-namespace {
-
 struct AccountContext {
   explicit AccountContext(const HandlerSettings &s)
-      : clock(s.clock ? s.clock : system_time()), hasher(s.password_cost) {
+      : clock(s.clock ? s.clock : system_time()), hasher(s.password_cost),
+        max_failed_logins(s.max_failed_logins) {
+    if (max_failed_logins < 1 || max_failed_logins > kMostFailedLogins)
+      throw std::invalid_argument("max_failed_logins must be 1 to 100");
     if (!s.mail_dir.empty()) mail.emplace(s.mail_dir, s.mail_from, s.log);
   }
   std::shared_ptr<const TimeSource> clock;
   PasswordHasher hasher;
+  int max_failed_logins;
   std::optional<MailDrop> mail;
 
   void deliver(Storage &storage) {
@@ -66,6 +68,14 @@ struct AccountContext {
 amf::Value refusal(std::string_view error) {
   amf::Object o;
   o.set("error", std::string(error));
+  return o;
+}
+
+// A refused login: the same shape for an unknown address and a wrong password.
+amf::Value login_refusal(bool locked) {
+  amf::Object o;
+  o.set("error", std::string(locked ? "account_locked" : "invalid_login"));
+  o.set("locked", locked);
   return o;
 }
 
@@ -110,6 +120,17 @@ void issue_code(UnitOfWork &uow, const Account &a, UnixSeconds now) {
   uow.outbox().enqueue(e);
 }
 
+// The code as typed; a client may send digits as a number, which loses leading zeros.
+std::string code_text(const amf::Value &v) {
+  if (const auto *text = v.get<std::string>()) return *text;
+  if (const auto *number = v.get<std::int32_t>(); number && *number >= 0 && *number < 1000000) {
+    char digits[7];
+    std::snprintf(digits, sizeof digits, "%06d", static_cast<int>(*number));
+    return digits;
+  }
+  return {};
+}
+
 bool codes_equal(const std::string &a, const std::string &b) {
   return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -149,23 +170,29 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
     const auto *username = call.arg("username").get<std::string>();
     const auto *password = call.arg("password").get<std::string>();
     if (!username || !password) return texts_expected(call);
-    // An unknown address costs one hash check too, and gets the same refusal.
+    // An unknown address costs one hash check too, and gets the refusal of a wrong
+    // password. A locked account is refused even with the right one, after the check.
     auto account =
         call.storage.read([&](UnitOfWork &uow) { return uow.accounts().find_by_email(*username); });
     if (!account) {
       ctx->hasher.verify_nothing(*password);
-    } else if (ctx->hasher.verify(account->password_hash, *password)) {
-      const UnixSeconds now = ctx->clock->now();
-      const std::string device(call.device_id);
-      return call.storage.transaction([&](UnitOfWork &uow) {
-        uow.sessions().start(account->id, device, now);
-        return user_record(uow, *account);
-      });
+      // The write transaction a wrong password takes (no account has id 0).
+      call.storage.transaction([](UnitOfWork &uow) { uow.accounts().count_failed_login(0); });
+      return login_refusal(false);
     }
-    amf::Object o;
-    o.set("error", std::string("invalid_login"));
-    o.set("locked", false);
-    return amf::Value(std::move(o));
+    const bool right = ctx->hasher.verify(account->password_hash, *password);
+    const UnixSeconds now = ctx->clock->now();
+    const std::string device(call.device_id);
+    return call.storage.transaction([&](UnitOfWork &uow) {
+      if (!right)
+        return login_refusal(uow.accounts().count_failed_login(account->id) >=
+                             ctx->max_failed_logins);
+      const auto current = uow.accounts().find(account->id);
+      if (!current || current->failed_logins >= ctx->max_failed_logins) return login_refusal(true);
+      uow.accounts().clear_failed_logins(account->id);
+      uow.sessions().start(account->id, device, now);
+      return user_record(uow, *current);
+    });
   });
 
   table.add("logout", [](const Call &call) -> HandlerResult {
@@ -177,13 +204,7 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
 
   table.add("submit_email_verification", [ctx](const Call &call) -> HandlerResult {
     const UserId user = *user_id_value(call.arg("user_id"));
-    std::string typed;
-    const amf::Value &code_arg = call.arg("verification_code");
-    if (const auto *text = code_arg.get<std::string>())
-      typed = *text;
-    else if (const auto *number = code_arg.get<std::int32_t>(); number && *number >= 0)
-      typed = std::to_string(*number).insert(
-          0, 6 - std::min<std::size_t>(6, std::to_string(*number).size()), '0');
+    const std::string typed = code_text(call.arg("verification_code"));
     const UnixSeconds now = ctx->clock->now();
     return call.storage.transaction([&](UnitOfWork &uow) -> amf::Value {
       const auto code = uow.codes().find(user);

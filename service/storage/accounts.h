@@ -26,6 +26,7 @@ struct Account {
   std::string password_hash;
   bool email_verified = false;
   UnixSeconds created_at = 0;
+  int failed_logins = 0; // wrong passwords since the last good one
 };
 
 // E-mail addresses are matched without regard to the case of ASCII letters.
@@ -40,6 +41,9 @@ public:
   // Each returns false when there is no such account.
   virtual bool mark_email_verified(UserId id) = 0;
   virtual bool set_password_hash(UserId id, const std::string &password_hash) = 0;
+  // Counts one more wrong password and returns the new count (0 for no such account).
+  virtual int count_failed_login(UserId id) = 0;
+  virtual void clear_failed_logins(UserId id) = 0;
 };
 
 // A signed-in device of an account.

@@ -13,11 +13,17 @@ std::string email_key(const std::string &email) {
 }
 
 constexpr const char *kAccountColumns =
-    "SELECT user_id, name, email, password_hash, email_verified, created_at FROM account ";
+    "SELECT user_id, name, email, password_hash, email_verified, created_at, failed_logins "
+    "FROM account ";
 
 Account account_of(const Row &row) {
-  return Account{row.integer(0), row.text(1),         row.text(2),
-                 row.text(3),    row.integer(4) != 0, row.integer(5)};
+  return Account{row.integer(0),
+                 row.text(1),
+                 row.text(2),
+                 row.text(3),
+                 row.integer(4) != 0,
+                 row.integer(5),
+                 static_cast<int>(row.integer(6))};
 }
 
 } // namespace
@@ -52,6 +58,17 @@ bool SqlAccounts::set_password_hash(UserId id, const std::string &password_hash)
   return !c_.query("UPDATE account SET password_hash = $1 WHERE user_id = $2 RETURNING user_id",
                    password_hash, id)
               .empty();
+}
+
+int SqlAccounts::count_failed_login(UserId id) {
+  auto row = c_.query_one("UPDATE account SET failed_logins = failed_logins + 1 "
+                          "WHERE user_id = $1 RETURNING failed_logins",
+                          id);
+  return row ? static_cast<int>(row->integer(0)) : 0;
+}
+
+void SqlAccounts::clear_failed_logins(UserId id) {
+  c_.query("UPDATE account SET failed_logins = 0 WHERE user_id = $1 AND failed_logins <> 0", id);
 }
 
 void SqlSessions::start(UserId user, const std::string &device_id, UnixSeconds now) {

@@ -26,6 +26,8 @@ public:
   std::optional<Account> find_by_email(const std::string &email) override;
   bool mark_email_verified(UserId id) override;
   bool set_password_hash(UserId id, const std::string &password_hash) override;
+  int count_failed_login(UserId id) override;
+  void clear_failed_logins(UserId id) override;
 
 private:
   Connection &c_;

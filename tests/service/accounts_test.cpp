@@ -25,6 +25,7 @@ using fixture::text_member;
 constexpr const char *kPassword = "Haul-road7!x";
 constexpr const char *kOtherDevice = "device-other-0001";
 constexpr UnixSeconds kIdle = 30 * 60;
+constexpr int kMaxFailedLogins = 3;
 
 class ManualTime final : public TimeSource {
 public:
@@ -44,6 +45,7 @@ protected:
     s.clock = time_;
     s.session_idle_seconds = kIdle;
     s.password_cost = PasswordCost::weak_for_tests();
+    s.max_failed_logins = kMaxFailedLogins;
     s.mail_dir = mail_dir();
     s.log = [this](const std::string &line) {
       std::lock_guard lock(log_mutex_);
@@ -250,6 +252,40 @@ TEST_P(AccountsTest, LoginRefusalLooksTheSameForAnUnknownAddressAndAWrongPasswor
   EXPECT_EQ(wrong.body.member("user_id"), nullptr);
   EXPECT_EQ(wrong.target_uri, unknown.target_uri);
   EXPECT_EQ(wrong.body, unknown.body);
+}
+
+TEST_P(AccountsTest, ConsecutiveWrongPasswordsLockTheAccountAndOnlyIt) {
+  register_user("lock@example.com");
+  register_user("bystander@example.com");
+  auto login = [&](const char *email, const char *password) {
+    return result("login", {amf::Value(email), amf::Value(password)});
+  };
+  auto locked = [](const amf::Value &reply) {
+    const amf::Value *v = reply.member("locked");
+    return v && *v == amf::Value(true);
+  };
+  // A good password in between starts the count again.
+  for (int i = 0; i < kMaxFailedLogins - 1; ++i)
+    EXPECT_FALSE(locked(login("lock@example.com", "Wrong-pass9!")));
+  EXPECT_EQ(text_member(login("lock@example.com", kPassword), "error"), "");
+  for (int i = 0; i < kMaxFailedLogins - 1; ++i)
+    EXPECT_EQ(text_member(login("lock@example.com", "Wrong-pass9!"), "error"), "invalid_login");
+  const amf::Value last = login("lock@example.com", "Wrong-pass9!");
+  EXPECT_EQ(text_member(last, "error"), "account_locked");
+  EXPECT_TRUE(locked(last));
+  const amf::Value right = login("lock@example.com", kPassword);
+  EXPECT_TRUE(locked(right)) << "the right password opens a locked account";
+  EXPECT_EQ(right.member("user_id"), nullptr);
+
+  EXPECT_EQ(text_member(login("bystander@example.com", kPassword), "error"), "");
+  for (int i = 0; i < kMaxFailedLogins + 2; ++i)
+    EXPECT_FALSE(locked(login("unknown@example.com", "Wrong-pass9!")));
+
+  for (int bad : {0, 101}) {
+    HandlerSettings s;
+    s.max_failed_logins = bad;
+    EXPECT_THROW(default_handlers(s), std::invalid_argument) << bad;
+  }
 }
 
 TEST_P(AccountsTest, UserIdOperationsNeedTheDevicesOwnLiveSession) {
