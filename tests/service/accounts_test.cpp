@@ -396,8 +396,11 @@ TEST(MailMessage, IsCrlfTextWithHeadersABlankLineAndTheBody) {
   EXPECT_NE(m.find("\r\nSubject: SubjectBcc: x@example.com\r\n"), std::string::npos);
   EXPECT_NE(m.find("\r\nMessage-ID: <outbox.7.0@corvane.invalid>\r\n"), std::string::npos);
   EXPECT_TRUE(m.ends_with("\r\n\r\nline 1\r\nline 2\r\n")) << m;
-  for (std::size_t i = 0; i < m.size(); ++i)
-    if (m[i] == '\n') EXPECT_EQ(m[i - 1], '\r') << "bare LF at " << i;
+  for (std::size_t i = 0; i < m.size(); ++i) {
+    if (m[i] == '\n') {
+      EXPECT_EQ(m[i - 1], '\r') << "bare LF at " << i;
+    }
+  }
 }
 
 } // namespace
