@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -53,6 +54,8 @@ struct AccountContext {
         max_failed_logins(s.max_failed_logins) {
     if (max_failed_logins < 1 || max_failed_logins > kMostFailedLogins)
       throw std::invalid_argument("max_failed_logins must be 1 to 100");
+    if (s.session_idle_seconds < 1)
+      throw std::invalid_argument("session_idle_seconds must be at least 1");
     if (!s.mail_dir.empty()) mail.emplace(s.mail_dir, s.mail_from, s.log);
   }
   std::shared_ptr<const TimeSource> clock;
@@ -60,8 +63,14 @@ struct AccountContext {
   int max_failed_logins;
   std::optional<MailDrop> mail;
 
+  std::once_flag leftovers_once;
+
   void deliver(Storage &storage) {
     if (mail) mail->deliver_pending(storage, clock->now());
+  }
+  // Messages a stopped service left pending go out with the first login of this one.
+  void deliver_leftovers(Storage &storage) {
+    std::call_once(leftovers_once, [&] { deliver(storage); });
   }
 };
 
@@ -170,6 +179,7 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
     const auto *username = call.arg("username").get<std::string>();
     const auto *password = call.arg("password").get<std::string>();
     if (!username || !password) return texts_expected(call);
+    ctx->deliver_leftovers(call.storage);
     // An unknown address costs one hash check too, and gets the refusal of a wrong
     // password. A locked account is refused even with the right one, after the check.
     auto account =

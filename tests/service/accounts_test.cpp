@@ -280,12 +280,6 @@ TEST_P(AccountsTest, ConsecutiveWrongPasswordsLockTheAccountAndOnlyIt) {
   EXPECT_EQ(text_member(login("bystander@example.com", kPassword), "error"), "");
   for (int i = 0; i < kMaxFailedLogins + 2; ++i)
     EXPECT_FALSE(locked(login("unknown@example.com", "Wrong-pass9!")));
-
-  for (int bad : {0, 101}) {
-    HandlerSettings s;
-    s.max_failed_logins = bad;
-    EXPECT_THROW(default_handlers(s), std::invalid_argument) << bad;
-  }
 }
 
 TEST_P(AccountsTest, UserIdOperationsNeedTheDevicesOwnLiveSession) {
@@ -364,6 +358,37 @@ TEST_P(AccountsTest, AMessageTheMaildirCannotTakeStaysQueuedUntilTheNextDelivery
                                {id, amf::Value(last_code_to("queued@example.com"))}),
                         "error"),
             "");
+}
+
+TEST(AccountSettings, OutOfRangeSettingsAreRefused) {
+  for (int bad : {0, 101}) {
+    HandlerSettings s;
+    s.max_failed_logins = bad;
+    EXPECT_THROW(default_handlers(s), std::invalid_argument) << bad;
+  }
+  HandlerSettings no_idle;
+  no_idle.session_idle_seconds = 0;
+  EXPECT_THROW(default_handlers(no_idle), std::invalid_argument);
+  HandlerSettings weak;
+  weak.password_cost.memory_bytes = 8u << 20;
+  EXPECT_THROW(default_handlers(weak), std::invalid_argument);
+}
+
+TEST_P(AccountsTest, MessagesLeftQueuedByAStoppedServiceGoOutWithTheFirstLogin) {
+  register_user("left@example.com");
+  storage().transaction([&](UnitOfWork &uow) {
+    uow.outbox().enqueue({"left@example.com", "Left over", "queued before a stop", 5});
+  });
+  HandlerSettings s;
+  s.clock = time_;
+  s.password_cost = PasswordCost::weak_for_tests();
+  s.mail_dir = mail_dir();
+  s.log = [](const std::string &) {};
+  Gateway restarted(storage(), default_handlers(s), GatewayConfig{fixture::kTestConstant});
+  fixture::Call c = call("login", {amf::Value("left@example.com"), amf::Value("Wrong-pass9!")});
+  restarted.handle(packet_of(c));
+  EXPECT_EQ(db_->scalar("SELECT count(*) FROM outbox_email WHERE sent_at IS NULL"), "0");
+  EXPECT_EQ(mail_files().size(), 2u);
 }
 
 // The check sits in the handler table, so a handler of any user_id operation runs only
