@@ -117,7 +117,7 @@ std::string new_code() {
 }
 
 // A fresh code for the account, replacing any earlier one, and the e-mail that carries it.
-void issue_code(UnitOfWork &uow, const Account &a, UnixSeconds now) {
+void queue_new_code(UnitOfWork &uow, const Account &a, UnixSeconds now) {
   const std::string code = new_code();
   uow.codes().put(a.id, code, now + kCodeLifetimeSeconds);
   OutgoingEmail e;
@@ -167,7 +167,7 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
       const auto id = uow.accounts().create({*name, *email, hash, now});
       if (!id) return refusal("duplicate_email");
       const Account account = *uow.accounts().find(*id);
-      issue_code(uow, account, now);
+      queue_new_code(uow, account, now);
       uow.sessions().start(*id, device, now);
       return user_record(uow, account);
     });
@@ -237,7 +237,7 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
     const UserId user = *user_id_value(call.arg("user_id"));
     const UnixSeconds now = ctx->clock->now();
     call.storage.transaction([&](UnitOfWork &uow) {
-      if (auto account = uow.accounts().find(user)) issue_code(uow, *account, now);
+      if (auto account = uow.accounts().find(user)) queue_new_code(uow, *account, now);
     });
     ctx->deliver(call.storage);
     return amf::Value(true);
