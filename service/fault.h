@@ -17,6 +17,8 @@ inline constexpr std::string_view kBadArguments = "bad_arguments";
 inline constexpr std::string_view kBadSignature = "bad_signature";
 inline constexpr std::string_view kNotImplemented = "not_implemented";
 inline constexpr std::string_view kServerError = "server_error";
+// An operation for an account from a device that holds no live session of it.
+inline constexpr std::string_view kNotSignedIn = "not_signed_in";
 } // namespace fault_code
 
 // A fault: `code` for programs, `text` for people, `detail` optional extra context.

@@ -21,8 +21,13 @@ const amf::Value &Call::arg(std::string_view key) const {
 }
 
 void HandlerTable::add(std::string_view operation, Handler handler) {
-  if (!protocol::find_operation(operation))
-    throw std::logic_error("no catalogue operation " + std::string(operation));
+  const protocol::Operation *op = protocol::find_operation(operation);
+  if (!op) throw std::logic_error("no catalogue operation " + std::string(operation));
+  if (std::find(op->keys.begin(), op->keys.end(), "user_id") != op->keys.end())
+    handler = [policy = sessions_, inner = std::move(handler)](const Call &call) -> HandlerResult {
+      if (auto refused = admit(policy, call)) return *refused;
+      return inner(call);
+    };
   if (!handlers_.emplace(std::string(operation), std::move(handler)).second)
     throw std::logic_error("handler for " + std::string(operation) + " registered twice");
 }
@@ -32,9 +37,10 @@ const Handler *HandlerTable::find(std::string_view operation) const {
   return it == handlers_.end() ? nullptr : &it->second;
 }
 
-HandlerTable default_handlers() {
-  HandlerTable table;
+HandlerTable default_handlers(const HandlerSettings &settings) {
+  HandlerTable table(SessionPolicy{settings.clock, settings.session_idle_seconds});
   register_reference_handlers(table);
+  register_account_handlers(table, settings);
   return table;
 }
 

@@ -2,11 +2,15 @@
 #pragma once
 
 #include "service/fault.h"
+#include "service/passwords.h"
+#include "service/sessions.h"
 #include "service/storage.h"
+#include "service/time_source.h"
 
 #include "net/amf/amf_value.h"
 #include "net/protocol/catalogue.h"
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <span>
@@ -40,19 +44,43 @@ using Handler = std::function<HandlerResult(const Call &)>;
 // Handlers by operation name. Operations with no handler answer not_implemented.
 class HandlerTable {
 public:
+  explicit HandlerTable(SessionPolicy sessions = {}) : sessions_(std::move(sessions)) {}
+
   // Registers the handler of a catalogue operation; throws std::logic_error for a
-  // name outside the catalogue or one registered twice.
+  // name outside the catalogue or one registered twice. The handler of an operation
+  // whose catalogue keys hold user_id runs only after admit() (sessions.h) lets the
+  // call through; otherwise the call gets the not_signed_in fault.
   void add(std::string_view operation, Handler handler);
   const Handler *find(std::string_view operation) const;
 
+  const SessionPolicy &sessions() const { return sessions_; }
+
 private:
+  SessionPolicy sessions_;
   std::map<std::string, Handler, std::less<>> handlers_;
+};
+
+// What the handlers need beyond the call.
+struct HandlerSettings {
+  std::shared_ptr<const TimeSource> clock; // the system time when null
+  UnixSeconds session_idle_seconds = kDefaultSessionIdleSeconds;
+  PasswordCost password_cost;
+  // Consecutive wrong passwords that lock an account (1 to 100).
+  int max_failed_logins = 10;
+  // The Maildir (with tmp, new and cur) that queued e-mails are written to; when
+  // empty they stay queued rows.
+  std::filesystem::path mail_dir;
+  std::string mail_from = "Corvane <no-reply@corvane.invalid>";
+  // Where the mail lines go (one per message written: its id and recipient); stderr
+  // when empty.
+  std::function<void(const std::string &line)> log;
 };
 
 // Each operation group registers its handlers in its own file.
 void register_reference_handlers(HandlerTable &table);
+void register_account_handlers(HandlerTable &table, const HandlerSettings &settings);
 
 // The table with every group's handlers.
-HandlerTable default_handlers();
+HandlerTable default_handlers(const HandlerSettings &settings = {});
 
 } // namespace cvn::service

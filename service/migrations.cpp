@@ -102,10 +102,21 @@ void create_account_and_user_data(sql::Connection &c) {
   )sql");
 }
 
+// Sessions end after an idle time, so each records its last call; failed_logins counts
+// the wrong passwords since the last good one.
+void add_session_activity(sql::Connection &c) {
+  c.execute_schema(R"sql(
+    ALTER TABLE device_session ADD COLUMN last_seen_at BIGINT NOT NULL DEFAULT 0;
+    UPDATE device_session SET last_seen_at = started_at;
+    ALTER TABLE account ADD COLUMN failed_logins INTEGER NOT NULL DEFAULT 0;
+  )sql");
+}
+
 // Append new steps at the end; never edit one that has shipped.
 constexpr Migration kMigrations[] = {
     {1, "agreements and security questions", &create_initial_schema},
     {2, "accounts, sessions, codes, outbox and the users' data", &create_account_and_user_data},
+    {3, "session activity and failed logins", &add_session_activity},
 };
 
 } // namespace

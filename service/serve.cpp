@@ -70,7 +70,10 @@ int run_serve(const ServeCommand &cmd) {
     if (!is_loopback(cmd.server.bind_address))
       log.info("warning: listening on " + cmd.server.bind_address + ", not loopback");
 
-    Gateway gateway(*storage, default_handlers(), gateway_config);
+    HandlerSettings handler_settings;
+    handler_settings.mail_dir = cmd.data_dir / "mail";
+    handler_settings.log = [&log](const std::string &line) { log.info(line); };
+    Gateway gateway(*storage, default_handlers(handler_settings), gateway_config);
     HttpsServer server(cmd.server, gateway, log);
     const int port = server.bind();
     std::printf("listening on https://%s:%d\n", url_host(cmd.server.bind_address).c_str(), port);

@@ -26,6 +26,7 @@ struct Account {
   std::string password_hash;
   bool email_verified = false;
   UnixSeconds created_at = 0;
+  int failed_logins = 0; // wrong passwords since the last good one
 };
 
 // E-mail addresses are matched without regard to the case of ASCII letters.
@@ -40,6 +41,9 @@ public:
   // Each returns false when there is no such account.
   virtual bool mark_email_verified(UserId id) = 0;
   virtual bool set_password_hash(UserId id, const std::string &password_hash) = 0;
+  // Counts one more wrong password and returns the new count (0 for no such account).
+  virtual int count_failed_login(UserId id) = 0;
+  virtual void clear_failed_logins(UserId id) = 0;
 };
 
 // A signed-in device of an account.
@@ -47,14 +51,17 @@ struct Session {
   UserId user_id = 0;
   std::string device_id;
   UnixSeconds started_at = 0;
+  UnixSeconds last_seen_at = 0; // the last call made under it
 };
 
 class SessionStore {
 public:
   virtual ~SessionStore() = default;
 
-  // Starts (or restarts) the session of this account on this device.
+  // Starts (or restarts) the session of this account on this device; it is last seen now.
   virtual void start(UserId user, const std::string &device_id, UnixSeconds now) = 0;
+  // Records a call made under the session; false when there is no such session.
+  virtual bool touch(UserId user, const std::string &device_id, UnixSeconds now) = 0;
   virtual std::optional<Session> find(UserId user, const std::string &device_id) = 0;
   // False when there was no such session.
   virtual bool end(UserId user, const std::string &device_id) = 0;

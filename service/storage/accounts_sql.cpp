@@ -13,11 +13,17 @@ std::string email_key(const std::string &email) {
 }
 
 constexpr const char *kAccountColumns =
-    "SELECT user_id, name, email, password_hash, email_verified, created_at FROM account ";
+    "SELECT user_id, name, email, password_hash, email_verified, created_at, failed_logins "
+    "FROM account ";
 
 Account account_of(const Row &row) {
-  return Account{row.integer(0), row.text(1),         row.text(2),
-                 row.text(3),    row.integer(4) != 0, row.integer(5)};
+  return Account{row.integer(0),
+                 row.text(1),
+                 row.text(2),
+                 row.text(3),
+                 row.integer(4) != 0,
+                 row.integer(5),
+                 static_cast<int>(row.integer(6))};
 }
 
 } // namespace
@@ -54,18 +60,37 @@ bool SqlAccounts::set_password_hash(UserId id, const std::string &password_hash)
               .empty();
 }
 
+int SqlAccounts::count_failed_login(UserId id) {
+  auto row = c_.query_one("UPDATE account SET failed_logins = failed_logins + 1 "
+                          "WHERE user_id = $1 RETURNING failed_logins",
+                          id);
+  return row ? static_cast<int>(row->integer(0)) : 0;
+}
+
+void SqlAccounts::clear_failed_logins(UserId id) {
+  c_.query("UPDATE account SET failed_logins = 0 WHERE user_id = $1 AND failed_logins <> 0", id);
+}
+
 void SqlSessions::start(UserId user, const std::string &device_id, UnixSeconds now) {
-  c_.query("INSERT INTO device_session (user_id, device_id, started_at) VALUES ($1, $2, $3) "
-           "ON CONFLICT (user_id, device_id) DO UPDATE SET started_at = excluded.started_at",
+  c_.query("INSERT INTO device_session (user_id, device_id, started_at, last_seen_at) "
+           "VALUES ($1, $2, $3, $3) ON CONFLICT (user_id, device_id) DO UPDATE "
+           "SET started_at = excluded.started_at, last_seen_at = excluded.last_seen_at",
            user, device_id, now);
 }
 
+bool SqlSessions::touch(UserId user, const std::string &device_id, UnixSeconds now) {
+  return !c_.query("UPDATE device_session SET last_seen_at = $1 "
+                   "WHERE user_id = $2 AND device_id = $3 RETURNING user_id",
+                   now, user, device_id)
+              .empty();
+}
+
 std::optional<Session> SqlSessions::find(UserId user, const std::string &device_id) {
-  auto row = c_.query_one("SELECT started_at FROM device_session "
+  auto row = c_.query_one("SELECT started_at, last_seen_at FROM device_session "
                           "WHERE user_id = $1 AND device_id = $2",
                           user, device_id);
   if (!row) return std::nullopt;
-  return Session{user, device_id, row->integer(0)};
+  return Session{user, device_id, row->integer(0), row->integer(1)};
 }
 
 bool SqlSessions::end(UserId user, const std::string &device_id) {

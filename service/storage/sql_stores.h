@@ -26,6 +26,8 @@ public:
   std::optional<Account> find_by_email(const std::string &email) override;
   bool mark_email_verified(UserId id) override;
   bool set_password_hash(UserId id, const std::string &password_hash) override;
+  int count_failed_login(UserId id) override;
+  void clear_failed_logins(UserId id) override;
 
 private:
   Connection &c_;
@@ -35,6 +37,7 @@ class SqlSessions final : public SessionStore {
 public:
   explicit SqlSessions(Connection &c) : c_(c) {}
   void start(UserId user, const std::string &device_id, UnixSeconds now) override;
+  bool touch(UserId user, const std::string &device_id, UnixSeconds now) override;
   std::optional<Session> find(UserId user, const std::string &device_id) override;
   bool end(UserId user, const std::string &device_id) override;
 

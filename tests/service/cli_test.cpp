@@ -331,5 +331,45 @@ TEST(ServiceBinary, FailsCleanlyWithoutCertificatesOrOnBadUsage) {
   EXPECT_NE(out.find("usage:"), std::string::npos);
 }
 
+// The served service writes registration mail into the Maildir of its data directory
+// and logs its recipient, never the code or the password.
+TEST(ServiceBinary, RegistrationMailGoesToTheDataDirectorysMaildir) {
+  fixture::TempDir dir;
+  ASSERT_TRUE(fixture::make_certificates(dir.path() / "tls"));
+  const auto data = dir.path() / "data";
+  ServiceProcess service({"serve", "--port", "0", "--data-dir", data.string(), "--cert",
+                          (dir.path() / "tls" / "server.pem").string(), "--key",
+                          (dir.path() / "tls" / "server.key").string()},
+                         dir.path() / "stderr.txt",
+                         {std::string(kSigningConstantEnv) + "=" + fixture::kTestConstant});
+  const int port = port_of(service.read_line());
+  ASSERT_NE(port, 0) << read_file(dir.path() / "stderr.txt");
+  httplib::SSLClient client("127.0.0.1", port);
+  client.set_ca_cert_path((dir.path() / "tls" / "ca.pem").c_str());
+  client.enable_server_certificate_verification(true);
+
+  const amf::Message m = post(
+      client, packet_of(call("register", {amf::Value("Lee Hauler"), amf::Value("lee@example.com"),
+                                          amf::Value("Long-haul-2024!")})));
+  ASSERT_NE(m.body.member("user_id"), nullptr) << fixture::fault_code(m);
+  std::vector<std::filesystem::path> files;
+  for (const auto &e : std::filesystem::directory_iterator(data / "mail" / "new"))
+    files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  const std::string message = read_file(files[0]);
+  EXPECT_NE(message.find("\r\nTo: lee@example.com\r\n"), std::string::npos) << message;
+  const auto at = message.find("code is ");
+  ASSERT_NE(at, std::string::npos);
+  const std::string code = message.substr(at + 8, 6);
+
+  client.stop();
+  EXPECT_EQ(service.stop(SIGTERM), 0);
+  const std::string log = read_file(dir.path() / "stderr.txt");
+  EXPECT_NE(log.find("mail: message 1 to lee@example.com"), std::string::npos) << log;
+  for (const std::string &secret :
+       {code, std::string("Long-haul-2024!"), std::string(fixture::kTestDevice)})
+    EXPECT_EQ(log.find(secret), std::string::npos) << log;
+}
+
 } // namespace
 } // namespace cvn::service

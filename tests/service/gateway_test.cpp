@@ -47,6 +47,7 @@ protected:
   }
 
   std::optional<Gateway> gateway_;
+  HandlerTable gateway_handlers_ = default_handlers();
 };
 INSTANTIATE_TEST_SUITE_P(Engines, GatewayTest, fixture::kEngines, fixture::engine_name);
 
@@ -112,7 +113,7 @@ std::vector<BadCall> bad_calls() {
        "bad_arguments"},
       {"extra_argument", call("get_eula", {amf::Value("surplus")}), "bad_arguments"},
       {"missing_argument", call("login", {amf::Value("driver@example.com")}), "bad_arguments"},
-      {"not_yet_implemented", call("login", {amf::Value("driver@example.com"), amf::Value("pw")}),
+      {"not_yet_implemented", call("get_lat_long", {amf::Value("Dallas"), amf::Value("TX")}),
        "not_implemented"},
   };
 }
@@ -145,7 +146,7 @@ TEST_P(GatewayTest, ArgumentsChangedAfterSigningAreRefused) {
 
 TEST_P(GatewayTest, EveryOperationWithoutAHandlerSaysSoByName) {
   for (const protocol::Operation &op : protocol::operations()) {
-    if (op.name == "get_eula" || op.name == "get_security_questions") continue;
+    if (gateway_handlers_.find(op.name)) continue;
     SCOPED_TRACE(std::string(op.name));
     std::vector<amf::Value> args(op.keys.size(), amf::Value("x"));
     amf::Message m = send_one(packet_of(call(std::string(op.name), args)));
@@ -313,8 +314,9 @@ TEST(GatewayHandlers, TableRefusesNamesOutsideTheCatalogueAndDuplicates) {
   auto none = [](const Call &) -> HandlerResult { return amf::Value(amf::Null{}); };
   EXPECT_THROW(table.add("get_eula", none), std::logic_error);
   EXPECT_THROW(table.add("get_eulas", none), std::logic_error);
-  EXPECT_NO_THROW(table.add("login", none));
-  EXPECT_NE(table.find("login"), nullptr);
+  EXPECT_THROW(table.add("login", none), std::logic_error);
+  EXPECT_NO_THROW(table.add("get_lat_long", none));
+  EXPECT_NE(table.find("get_lat_long"), nullptr);
 }
 
 TEST(GatewayHandlers, CallFindsArgumentsByCatalogueKey) {

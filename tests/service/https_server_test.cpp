@@ -289,7 +289,7 @@ TEST_F(HttpsServerTest, LogsOneLinePerRequestWithoutSecrets) {
             std::string::npos)
       << lines[0];
   EXPECT_NE(lines[1].find("op=get_eula status=200 result=bad_signature"), std::string::npos);
-  EXPECT_NE(lines[2].find("op=login status=200 result=not_implemented"), std::string::npos);
+  EXPECT_NE(lines[2].find("op=login status=200 result=ok"), std::string::npos);
   EXPECT_NE(lines[3].find("GET /no\\x5cwhere\\xc3\\xa9 op=- status=404"), std::string::npos)
       << lines[3];
 

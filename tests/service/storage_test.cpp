@@ -312,6 +312,11 @@ TEST_P(StorageTest, SessionsTieAnAccountToADevice) {
     sessions.start(id, "DEVICE2", 110);
     sessions.start(id, "DEVICE1", 200); // signing in again restarts it
     EXPECT_EQ(sessions.find(id, "DEVICE1")->started_at, 200);
+    EXPECT_TRUE(sessions.touch(id, "DEVICE1", 250));
+    EXPECT_EQ(sessions.find(id, "DEVICE1")->last_seen_at, 250);
+    EXPECT_EQ(sessions.find(id, "DEVICE1")->started_at, 200);
+    EXPECT_EQ(sessions.find(id, "DEVICE2")->last_seen_at, 110);
+    EXPECT_FALSE(sessions.touch(id, "DEVICE3", 250));
     EXPECT_TRUE(sessions.end(id, "DEVICE1"));
     EXPECT_FALSE(sessions.end(id, "DEVICE1"));
     EXPECT_FALSE(sessions.find(id, "DEVICE1"));

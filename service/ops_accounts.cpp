@@ -1,0 +1,247 @@
+// Accounts: registration, e-mail verification, login and logout. Sessions (sessions.h)
+// start here; the handler table checks them for every operation that names a user_id.
+#include "service/handlers.h"
+#include "service/mail_drop.h"
+
+#include <sodium.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+
+namespace cvn::service {
+namespace {
+
+inline constexpr UnixSeconds kCodeLifetimeSeconds = 15 * 60;
+inline constexpr int kCodeTries = 5;
+// A longer password is refused rather than hashed; no one types this much.
+inline constexpr std::size_t kMaxPasswordBytes = 1024;
+inline constexpr std::size_t kMaxEmailBytes = 254;
+inline constexpr std::size_t kMaxNameBytes = 200;
+inline constexpr int kMostFailedLogins = 100;
+
+bool email_local_char(char ch) {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+         ch == '.' || ch == '_' || ch == '-';
+}
+bool letter(char ch) {
+  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
+
+// The whole text must be an address of the app's pattern, letters of either case:
+// [a-z0-9._-]+ "@" [a-z0-9.-]+ "." and two or more letters.
+bool is_acceptable_email(std::string_view email) {
+  if (email.empty() || email.size() > kMaxEmailBytes) return false;
+  const auto at = email.find('@');
+  if (at == 0 || at == std::string_view::npos) return false;
+  const std::string_view local = email.substr(0, at), domain = email.substr(at + 1);
+  for (char ch : local)
+    if (!email_local_char(ch)) return false;
+  const auto dot = domain.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || domain.size() - dot - 1 < 2) return false;
+  for (char ch : domain.substr(0, dot))
+    if (!email_local_char(ch) || ch == '_') return false;
+  for (char ch : domain.substr(dot + 1))
+    if (!letter(ch)) return false;
+  return true;
+}
+
+struct AccountContext {
+  explicit AccountContext(const HandlerSettings &s)
+      : clock(s.clock ? s.clock : system_time()), hasher(s.password_cost),
+        max_failed_logins(s.max_failed_logins) {
+    if (max_failed_logins < 1 || max_failed_logins > kMostFailedLogins)
+      throw std::invalid_argument("max_failed_logins must be 1 to 100");
+    if (s.session_idle_seconds < 1)
+      throw std::invalid_argument("session_idle_seconds must be at least 1");
+    if (!s.mail_dir.empty()) mail.emplace(s.mail_dir, s.mail_from, s.log);
+  }
+  std::shared_ptr<const TimeSource> clock;
+  PasswordHasher hasher;
+  int max_failed_logins;
+  std::optional<MailDrop> mail;
+
+  std::once_flag leftovers_once;
+
+  void deliver(Storage &storage) {
+    if (mail) mail->deliver_pending(storage, clock->now());
+  }
+  // Messages a stopped service left pending go out with the first login of this one.
+  void deliver_leftovers(Storage &storage) {
+    std::call_once(leftovers_once, [&] { deliver(storage); });
+  }
+};
+
+amf::Value refusal(std::string_view error) {
+  amf::Object o;
+  o.set("error", std::string(error));
+  return o;
+}
+
+// A refused login: the same shape for an unknown address and a wrong password.
+amf::Value login_refusal(bool locked) {
+  amf::Object o;
+  o.set("error", std::string(locked ? "account_locked" : "invalid_login"));
+  o.set("locked", locked);
+  return o;
+}
+
+Fault texts_expected(const Call &call) {
+  return Fault{std::string(fault_code::kBadArguments), std::string(call.op.name) + " takes texts",
+               ""};
+}
+
+// The user record of a login reply, with the fields the service keeps so far; the
+// examination fields saved for the user come along under their own names.
+amf::Value user_record(UnitOfWork &uow, const Account &a) {
+  amf::Object o;
+  for (const auto &[name, value] : uow.exam_data().load_fields(a.id))
+    o.set(name, value);
+  o.set("user_id", amf::integer(a.id));
+  o.set("user_email", a.email);
+  o.set("full_name", a.name);
+  o.set("email_verified", std::string(a.email_verified ? "1" : "0"));
+  o.set("security_questions_setup", std::string("0"));
+  o.set("security_questions", amf::Array{});
+  o.set("answers", amf::Array{});
+  o.set("answer_details", amf::Array{});
+  return o;
+}
+
+std::string new_code() {
+  char digits[7];
+  std::snprintf(digits, sizeof digits, "%06u", static_cast<unsigned>(randombytes_uniform(1000000)));
+  return digits;
+}
+
+// A fresh code for the account, replacing any earlier one, and the e-mail that carries it.
+void queue_new_code(UnitOfWork &uow, const Account &a, UnixSeconds now) {
+  const std::string code = new_code();
+  uow.codes().put(a.id, code, now + kCodeLifetimeSeconds);
+  OutgoingEmail e;
+  e.to = a.email;
+  e.subject = "Your Corvane verification code";
+  e.body = "Hello " + a.name + ",\n\nyour Corvane verification code is " + code +
+           ".\nIt can be used once, within 15 minutes.\n";
+  e.queued_at = now;
+  uow.outbox().enqueue(e);
+}
+
+// The code as typed; a client may send digits as a number, which loses leading zeros.
+std::string code_text(const amf::Value &v) {
+  if (const auto *text = v.get<std::string>()) return *text;
+  if (const auto *number = v.get<std::int32_t>(); number && *number >= 0 && *number < 1000000) {
+    char digits[7];
+    std::snprintf(digits, sizeof digits, "%06d", static_cast<int>(*number));
+    return digits;
+  }
+  return {};
+}
+
+bool codes_equal(const std::string &a, const std::string &b) {
+  return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+} // namespace
+
+void register_account_handlers(HandlerTable &table, const HandlerSettings &settings) {
+  auto ctx = std::make_shared<AccountContext>(settings);
+
+  table.add("register", [ctx](const Call &call) -> HandlerResult {
+    const auto *name = call.arg("name").get<std::string>();
+    const auto *email = call.arg("email").get<std::string>();
+    const auto *password = call.arg("password").get<std::string>();
+    if (!name || !email || !password) return texts_expected(call);
+    if (!is_acceptable_email(*email)) return refusal("invalid_email");
+    if (password->size() > kMaxPasswordBytes || !meets_password_rules(*password))
+      return refusal("invalid_password");
+    if (name->size() > kMaxNameBytes)
+      return Fault{std::string(fault_code::kBadArguments), "the name is too long", ""};
+
+    const std::string hash = ctx->hasher.hash(*password);
+    const UnixSeconds now = ctx->clock->now();
+    const std::string device(call.device_id);
+    amf::Value reply = call.storage.transaction([&](UnitOfWork &uow) {
+      const auto id = uow.accounts().create({*name, *email, hash, now});
+      if (!id) return refusal("duplicate_email");
+      const Account account = *uow.accounts().find(*id);
+      queue_new_code(uow, account, now);
+      uow.sessions().start(*id, device, now);
+      return user_record(uow, account);
+    });
+    ctx->deliver(call.storage);
+    return reply;
+  });
+
+  table.add("login", [ctx](const Call &call) -> HandlerResult {
+    const auto *username = call.arg("username").get<std::string>();
+    const auto *password = call.arg("password").get<std::string>();
+    if (!username || !password) return texts_expected(call);
+    ctx->deliver_leftovers(call.storage);
+    // An unknown address costs one hash check too, and gets the refusal of a wrong
+    // password. A locked account is refused even with the right one, after the check.
+    auto account =
+        call.storage.read([&](UnitOfWork &uow) { return uow.accounts().find_by_email(*username); });
+    if (!account) {
+      ctx->hasher.verify_nothing(*password);
+      // The write transaction a wrong password takes (no account has id 0).
+      call.storage.transaction([](UnitOfWork &uow) { uow.accounts().count_failed_login(0); });
+      return login_refusal(false);
+    }
+    const bool right = ctx->hasher.verify(account->password_hash, *password);
+    const UnixSeconds now = ctx->clock->now();
+    const std::string device(call.device_id);
+    return call.storage.transaction([&](UnitOfWork &uow) {
+      if (!right)
+        return login_refusal(uow.accounts().count_failed_login(account->id) >=
+                             ctx->max_failed_logins);
+      const auto current = uow.accounts().find(account->id);
+      if (!current || current->failed_logins >= ctx->max_failed_logins) return login_refusal(true);
+      uow.accounts().clear_failed_logins(account->id);
+      uow.sessions().start(account->id, device, now);
+      return user_record(uow, *current);
+    });
+  });
+
+  table.add("logout", [](const Call &call) -> HandlerResult {
+    const UserId user = *user_id_value(call.arg("user_id"));
+    const std::string device(call.device_id);
+    call.storage.transaction([&](UnitOfWork &uow) { uow.sessions().end(user, device); });
+    return amf::Value(true);
+  });
+
+  table.add("submit_email_verification", [ctx](const Call &call) -> HandlerResult {
+    const UserId user = *user_id_value(call.arg("user_id"));
+    const std::string typed = code_text(call.arg("verification_code"));
+    const UnixSeconds now = ctx->clock->now();
+    return call.storage.transaction([&](UnitOfWork &uow) -> amf::Value {
+      const auto code = uow.codes().find(user);
+      if (!code || now >= code->expires_at || code->tries >= kCodeTries)
+        return refusal("invalid_code");
+      if (!codes_equal(code->code, typed)) {
+        uow.codes().count_try(user);
+        return refusal("invalid_code");
+      }
+      uow.codes().remove(user);
+      uow.accounts().mark_email_verified(user);
+      amf::Object o;
+      o.set("email_verified", std::string("1"));
+      o.set("security_questions_setup", std::string("0"));
+      return o;
+    });
+  });
+
+  table.add("send_verification_email", [ctx](const Call &call) -> HandlerResult {
+    const UserId user = *user_id_value(call.arg("user_id"));
+    const UnixSeconds now = ctx->clock->now();
+    call.storage.transaction([&](UnitOfWork &uow) {
+      if (auto account = uow.accounts().find(user)) queue_new_code(uow, *account, now);
+    });
+    ctx->deliver(call.storage);
+    return amf::Value(true);
+  });
+}
+
+} // namespace cvn::service
