@@ -16,6 +16,9 @@ namespace {
 
 inline constexpr UnixSeconds kCodeLifetimeSeconds = 15 * 60;
 inline constexpr int kCodeTries = 5;
+// Codes sent to one address within an hour, the first one included: each new code brings
+// fresh tries, so without a cap the tries per code would cap nothing.
+inline constexpr int kCodesPerHour = 5;
 // A longer password is refused rather than hashed; no one types this much.
 inline constexpr std::size_t kMaxPasswordBytes = 1024;
 inline constexpr std::size_t kMaxEmailBytes = 254;
@@ -236,11 +239,18 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
   table.add("send_verification_email", [ctx](const Call &call) -> HandlerResult {
     const UserId user = *user_id_value(call.arg("user_id"));
     const UnixSeconds now = ctx->clock->now();
-    call.storage.transaction([&](UnitOfWork &uow) {
-      if (auto account = uow.accounts().find(user)) queue_new_code(uow, *account, now);
+    const bool sent = call.storage.transaction([&](UnitOfWork &uow) {
+      const auto account = uow.accounts().find(user);
+      if (!account || uow.outbox().count_to(account->email, now - 3600) >= kCodesPerHour)
+        return false;
+      queue_new_code(uow, *account, now);
+      return true;
     });
     ctx->deliver(call.storage);
-    return amf::Value(true);
+    if (sent) return amf::Value(true);
+    amf::Object refusal;
+    refusal.set("error", std::string("too_many_codes"));
+    return amf::Value(std::move(refusal));
   });
 }
 

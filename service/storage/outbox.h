@@ -31,6 +31,8 @@ public:
   virtual std::vector<QueuedEmail> pending() = 0;
   // False when the id is unknown or already delivered.
   virtual bool mark_sent(std::int64_t id, UnixSeconds at) = 0;
+  // How many messages were queued for `address` (exactly as written) after `since`.
+  virtual int count_to(const std::string &address, UnixSeconds since) = 0;
 };
 
 } // namespace cvn::service

@@ -25,4 +25,11 @@ bool SqlOutbox::mark_sent(std::int64_t id, UnixSeconds at) {
               .empty();
 }
 
+int SqlOutbox::count_to(const std::string &address, UnixSeconds since) {
+  return static_cast<int>(c_.query_one("SELECT COUNT(*) FROM outbox_email "
+                                       "WHERE recipient = $1 AND queued_at > $2",
+                                       address, since)
+                              ->integer(0));
+}
+
 } // namespace cvn::service::sql

@@ -113,6 +113,7 @@ public:
   std::int64_t enqueue(const OutgoingEmail &email) override;
   std::vector<QueuedEmail> pending() override;
   bool mark_sent(std::int64_t id, UnixSeconds at) override;
+  int count_to(const std::string &address, UnixSeconds since) override;
 
 private:
   Connection &c_;

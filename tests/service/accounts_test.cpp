@@ -226,6 +226,20 @@ TEST_P(AccountsTest, FiveWrongCodesUseTheCodeUpAndAResentCodeWorks) {
   EXPECT_EQ(mail_files().size(), 3u);
 }
 
+// Each code brings fresh tries, so the codes sent to one address are capped too: five an
+// hour, the one sent at registration included.
+TEST_P(AccountsTest, AtMostFiveCodesAnHourGoToOneAddress) {
+  const amf::Value id = register_user("often@example.com");
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(result("send_verification_email", {id}), amf::Value(true)) << i;
+  EXPECT_EQ(text_member(result("send_verification_email", {id}), "error"), "too_many_codes");
+  EXPECT_EQ(mail_files().size(), 5u) << "nothing sent past the cap";
+  time_->advance(3600);
+  result("login", {amf::Value("often@example.com"), amf::Value(kPassword)}); // the session idled
+  EXPECT_EQ(result("send_verification_email", {id}), amf::Value(true)) << "an hour later";
+  EXPECT_EQ(mail_files().size(), 6u);
+}
+
 TEST_P(AccountsTest, ACodeExpiresAfterFifteenMinutes) {
   const amf::Value early = register_user("early@example.com");
   const amf::Value late = register_user("late@example.com");
