@@ -1,13 +1,63 @@
 #include "cvn_authentication.h"
 
+#include "net/client/amf_qt.h"
+#include "net/client/cvn_amfphp.h"
+#include "shell/cvn_android_screen_manager.h"
+#include "shell/cvn_floating_links.h"
+#include "shell/cvn_loading.h"
+#include "shell/cvn_mobile_menu.h"
 #include "shell/screen_catalog.h"
+#include "shell/timeout_manager.h"
+#include "shell/touch_input.h"
+
+#include <QQuickItem>
 
 using cvn::fits::centred_box;
+
+namespace {
+
+const char *const kRuleRows[] = {"has_char_limit_mc", "has_uppercase_mc", "has_lowercase_mc",
+                                 "has_number_mc", "has_special_char_mc"};
+
+// A reply field read as text: texts as they are, whole numbers in decimal; empty when absent.
+QString text_of(const amf::Value *v) {
+  if (!v) return {};
+  if (const auto *s = v->get<std::string>()) return cvn::net::text_of(*s);
+  if (const auto *i = v->get<std::int32_t>()) return QString::number(*i);
+  if (const auto *d = v->get<double>()) return QString::number(*d, 'g', 15);
+  if (const auto *b = v->get<bool>()) return *b ? QStringLiteral("true") : QStringLiteral("false");
+  return {};
+}
+
+// The loose comparison with "0": the number 0 counts as the text "0".
+bool is_zero(const amf::Value *v) {
+  if (!v) return false;
+  if (const auto *i = v->get<std::int32_t>()) return *i == 0;
+  if (const auto *d = v->get<double>()) return *d == 0;
+  if (const auto *s = v->get<std::string>()) return *s == "0";
+  return false;
+}
+
+// `days_expired` counts when present, other than the empty text and the number zero (the
+// text "0" counts).
+bool has_days(const amf::Value *v) {
+  if (!v || v->is_null_or_undefined()) return false;
+  if (const auto *s = v->get<std::string>()) return !s->empty();
+  if (const auto *i = v->get<std::int32_t>()) return *i != 0;
+  if (const auto *d = v->get<double>()) return *d != 0;
+  return true;
+}
+
+} // namespace
 
 cvn_authentication::cvn_authentication(cvn::ScreenContext &context)
     : ScreenController(context, QStringLiteral("login_mc"), QStringLiteral("login_mobile_mc"),
                        QStringLiteral("login_bg_mc")) {
-  cvn::ScreenCatalog &catalog = context.catalog();
+  declare_screens(context.catalog());
+  register_buttons();
+}
+
+void cvn_authentication::declare_screens(cvn::ScreenCatalog &catalog) {
   cvn::ScreenDef login = cvn::view_row("login", "login_mc", "login_mobile_mc", "login_bg_mc",
                                        cvn::ViewGroup::LoggedOut);
   login.hides_both_groups = true;
@@ -30,13 +80,156 @@ cvn_authentication::cvn_authentication(cvn::ScreenContext &context)
       {"reset_password_mc", "reset_password_mobile_mc", {"password_txt", "retype_password_txt"}});
   catalog.add_form(
       {"reactivate_account_mc", "reactivate_account_mobile_mc", {"answer1_txt", "answer2_txt"}});
-  register_buttons();
 }
 
-void cvn_authentication::handle_login(const amf::Value &) {}
+void cvn_authentication::register_buttons() {
+  cvn::TouchInput &touch = context_.touch();
+  for (const cvn::Control &layout : {ref, mobileRef}) {
+    touch.on_click(layout.child(QStringLiteral("signin_button_mc")),
+                   [this](const auto &) { sign_in(); });
+    touch.on_click(layout.child(QStringLiteral("back_to_register_button_mc")),
+                   [this](const auto &) { screens().show_register(); });
+    const cvn::Control password = layout.child(QStringLiteral("password_txt"));
+    // The note shows while the password field has the focus; each key updates its rows
+    // (before the key is mirrored to the other layout, so the rows read the field typed in).
+    touch.on_click(password, [this](const auto &) { show_password_note(true); });
+    touch.on_key_release(password, [this](int) { update_password_note(); });
+    if (QQuickItem *item = password.item())
+      connect(item, &QQuickItem::activeFocusChanged, this,
+              [this](bool focused) { show_password_note(focused); });
+  }
+}
+
+void cvn_authentication::show() {
+  screens().show_login();
+  show_password_note(false);
+}
+
+void cvn_authentication::hide() {
+  screens().hide_login();
+  show_password_note(false);
+}
+
+void cvn_authentication::show_note(const QString &name, bool shown) {
+  auto [landscape, portrait] = both(name);
+  landscape.set_visible(shown);
+  portrait.set_visible(shown);
+}
+
+void cvn_authentication::show_password_note(bool shown) {
+  // The landscape note stands beside the form, outside the layout's own column.
+  show_note(QStringLiteral("password_note_mc"), shown);
+}
+
+void cvn_authentication::reset_password_note() {
+  for (const char *row : kRuleRows) {
+    auto [landscape, portrait] = both(QString::fromLatin1(row));
+    landscape.set_look(1);
+    portrait.set_look(1);
+  }
+}
+
+cvn::PasswordRules cvn_authentication::update_password_note() {
+  // Both layouts hold the same text once the key release has been mirrored; the rules read
+  // whichever the driver typed in.
+  const cvn::Control typed =
+      (screens().is_portrait() ? mobileRef : ref).child(QStringLiteral("password_txt"));
+  const cvn::PasswordRules rules = cvn::check_password(typed.text());
+  const bool met[] = {rules.length, rules.capital, rules.small, rules.digit, rules.special};
+  for (std::size_t k = 0; k < std::size(kRuleRows); ++k) {
+    auto [landscape, portrait] = both(QString::fromLatin1(kRuleRows[k]));
+    landscape.set_look(met[k] ? 2 : 1);
+    portrait.set_look(met[k] ? 2 : 1);
+  }
+  if (rules.all()) show_note(QStringLiteral("password_error_mc"), false);
+  return rules;
+}
+
+void cvn_authentication::sign_in() {
+  show_password_note(false);
+  // The landscape copy is what is submitted; mirroring keeps it equal to what was typed.
+  const QString username = ref.child(QStringLiteral("username_txt")).text();
+  const QString password = ref.child(QStringLiteral("password_txt")).text();
+  const bool address = cvn::holds_email_address(username.toLower());
+  show_note(QStringLiteral("username_error_mc"), !address);
+  const cvn::PasswordRules rules = update_password_note();
+  show_note(QStringLiteral("password_error_mc"), !rules.all());
+  if (!address || !rules.all()) return;
+  screens().clear_keyboard_focus();
+  context_.loading().show();
+  login_username = username;
+  login_password = password;
+  context_.gateway().login(username, password);
+}
+
+void cvn_authentication::handle_login(const amf::Value &reply) {
+  context_.loading().hide();
+  TimeoutManager::setKioskTimeoutEnabled(true);
+  TimeoutManager::clearKioskTimeout2();
+  const QString error = text_of(reply.member("error"));
+  if (!error.isEmpty()) {
+    const amf::Value *refused_user = reply.member("user");
+    user_ = refused_user ? std::optional<amf::Value>(*refused_user) : std::nullopt;
+    if (error == QLatin1String("invalid_login")) {
+      const amf::Value *days = reply.member("days_expired");
+      const QString message =
+          has_days(days)
+              ? QStringLiteral("login failed, your password was changed ") + text_of(days) +
+                    QStringLiteral(" ago")
+              : QStringLiteral("login failed, please re-enter your information and try again");
+      auto [landscape, portrait] = both(QStringLiteral("error_txt"));
+      landscape.set_text(message);
+      portrait.set_text(message);
+      show_note(QStringLiteral("login_error_mc"), true);
+    } else if (error == QLatin1String("password_expired")) {
+      screens().show_reset_password();
+    } else if (const amf::Value *locked = reply.member("locked");
+               locked && locked->get<bool>() && *locked->get<bool>()) {
+      screens().show_login_locked();
+    }
+    return;
+  }
+  context_.header_links().show_signed_in();
+  context_.mobile_menu().show_logged_in_menu();
+  show_note(QStringLiteral("login_error_mc"), false);
+  show_password_note(false);
+  reset_password_note();
+  user_ = reply;
+  load_user_info();
+  for (const char *field : {"username_txt", "password_txt"}) {
+    auto [landscape, portrait] = both(QString::fromLatin1(field));
+    landscape.set_text({});
+    portrait.set_text({});
+  }
+  if (is_zero(reply.member("email_verified")))
+    screens().show_verify_email();
+  else if (is_zero(reply.member("security_questions_setup")))
+    screens().show_security_questions();
+  else
+    screens().show_dashboard();
+}
 
 void cvn_authentication::handle_update_password(const amf::Value &) {}
 
 void cvn_authentication::handle_submit_security_answers(const amf::Value &) {}
 
-void cvn_authentication::logout() {}
+void cvn_authentication::load_user_info() {
+  for (const auto &load : user_screens_.load)
+    load();
+}
+
+void cvn_authentication::logout() {
+  if (user_) {
+    if (const auto id = cvn::net::RemoteId::from_reply(
+            user_->member("user_id") ? *user_->member("user_id") : amf::Value()))
+      context_.gateway().logout(*id);
+  }
+  context_.mobile_menu().show_logged_out_menu();
+  screens().hide_activity_alert();
+  screens().hide_loading();
+  screens().hide_popups();
+  for (const auto &reset : user_screens_.reset)
+    reset();
+  context_.header_links().show_signed_out();
+  show();
+}

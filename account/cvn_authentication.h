@@ -2,17 +2,55 @@
 // back from a refused login (an expired password, a locked account).
 #pragma once
 
+#include "account/account_rules.h"
 #include "net/client/reply_routes.h"
 #include "shell/screen_controller.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 class cvn_authentication : public cvn::ScreenController, public cvn::net::AuthenticationReplies {
   Q_OBJECT
 public:
-  explicit cvn_authentication(cvn::ScreenContext &context);
+  // The form screens' parts in signing in and out, bound by start-up: what load_user_info
+  // calls, in its order, and what logout resets, in its order.
+  struct UserScreens {
+    std::vector<std::function<void()>> load;
+    std::vector<std::function<void()>> reset;
+  };
 
+  explicit cvn_authentication(cvn::ScreenContext &context);
+  void bind_user_screens(UserScreens screens) { user_screens_ = std::move(screens); }
+
+  void show() override;
+  void hide() override;
+
+  // The sign-in button: both tests, then the call.
+  void sign_in();
   // Reply handlers of the gateway.
   void handle_login(const amf::Value &reply) override;
   void handle_update_password(const amf::Value &reply) override;
   void handle_submit_security_answers(const amf::Value &reply) override;
+  void load_user_info();
   void logout();
+
+  // The user record of the last login reply (a refusal keeps its `user` part, which may be
+  // absent); none before the first reply.
+  const std::optional<amf::Value> &user() const { return user_; }
+  QString login_username, login_password; // as typed at the last sign-in that passed the tests
+
+protected:
+  void register_buttons() override;
+
+private:
+  void declare_screens(cvn::ScreenCatalog &catalog);
+  // Evaluates the rules on the landscape copy of the password and marks the note's rows.
+  cvn::PasswordRules update_password_note();
+  void show_password_note(bool shown);
+  void reset_password_note();
+  void show_note(const QString &name, bool shown);
+
+  std::optional<amf::Value> user_;
+  UserScreens user_screens_;
 };

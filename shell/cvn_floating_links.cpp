@@ -18,6 +18,7 @@ constexpr PageNames kPages[] = {
 cvn_floating_links::cvn_floating_links(cvn::ScreenContext &context)
     : ScreenController(context, QStringLiteral("floating_links_mc"), QStringLiteral(""),
                        QStringLiteral("")) {
+  context.attach(*this);
   // The links follow the screen manager by the layouts it shows and hides, so they know the
   // page on screen whatever showed it.
   for (const PageNames &names : kPages) {
@@ -31,6 +32,20 @@ cvn_floating_links::cvn_floating_links(cvn::ScreenContext &context)
   }
   mark_current_page();
   register_buttons();
+}
+
+void cvn_floating_links::show_signed_in() {
+  for (const char *name : {"about_mc", "login_mc", "register_mc"})
+    ref.child(QString::fromLatin1(name)).hide();
+  for (const char *name : {"signout_mc", "dashboard_mc"})
+    ref.child(QString::fromLatin1(name)).show();
+}
+
+void cvn_floating_links::show_signed_out() {
+  for (const char *name : {"about_mc", "login_mc", "register_mc"})
+    ref.child(QString::fromLatin1(name)).show();
+  for (const char *name : {"signout_mc", "dashboard_mc"})
+    ref.child(QString::fromLatin1(name)).hide();
 }
 
 void cvn_floating_links::mark_current_page() {

@@ -11,6 +11,11 @@ class cvn_floating_links : public cvn::ScreenController {
 public:
   explicit cvn_floating_links(cvn::ScreenContext &context);
 
+  // The links of a signed-in driver (sign-out, dashboard) or a signed-out one (login,
+  // register, about).
+  void show_signed_in();
+  void show_signed_out();
+
 private:
   // A link and both layouts of the view it leads to.
   struct Page {

@@ -10,3 +10,13 @@ cvn_mobile_menu::cvn_mobile_menu(cvn::ScreenContext &context)
 void cvn_mobile_menu::hide_menu() {
   ref.hide();
 }
+
+void cvn_mobile_menu::show_logged_in_menu() {
+  ref.child(QStringLiteral("menu_logged_in_mc")).show();
+  ref.child(QStringLiteral("menu_logged_out_mc")).hide();
+}
+
+void cvn_mobile_menu::show_logged_out_menu() {
+  ref.child(QStringLiteral("menu_logged_in_mc")).hide();
+  ref.child(QStringLiteral("menu_logged_out_mc")).show();
+}

@@ -20,6 +20,7 @@ class cvn_combodetails;
 class cvn_loading;
 class cvn_mobile_menu;
 class cvn_notice;
+class cvn_floating_links;
 
 namespace cvn {
 
@@ -67,6 +68,7 @@ public:
   cvn_combodetails &combo_details() const { return need(combo_details_, "the option screen"); }
   cvn_mobile_menu &mobile_menu() const { return need(mobile_menu_, "the mobile menu"); }
   cvn_notice &notice() const { return need(notice_, "the notice line"); }
+  cvn_floating_links &header_links() const { return need(header_links_, "the header links"); }
   bool has_screens() const { return screens_ != nullptr; }
 
   void attach(cvn_android_screen_manager &m) { screens_ = &m; }
@@ -75,6 +77,7 @@ public:
   void attach(cvn_combodetails &c) { combo_details_ = &c; }
   void attach(cvn_mobile_menu &m) { mobile_menu_ = &m; }
   void attach(cvn_notice &n) { notice_ = &n; }
+  void attach(cvn_floating_links &l) { header_links_ = &l; }
 
 private:
   template <class T> static T &need(T *part, const char *what) {
@@ -96,6 +99,7 @@ private:
   cvn_combodetails *combo_details_ = nullptr;
   cvn_mobile_menu *mobile_menu_ = nullptr;
   cvn_notice *notice_ = nullptr;
+  cvn_floating_links *header_links_ = nullptr;
 };
 
 } // namespace cvn

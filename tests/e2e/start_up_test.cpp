@@ -4,8 +4,11 @@
 #include "account/eula_version.h"
 #include "app/device_identity.h"
 #include "app/global.h"
+#include "net/client/cvn_amfphp.h"
 #include "net/protocol/signing.h"
 #include "service/gateway.h"
+#include "shell/cvn_android_screen_manager.h"
+#include "shell/screen_context.h"
 #include "tests/e2e/service_fixture.h"
 
 #include <QRegularExpression>
@@ -97,6 +100,42 @@ TEST_F(StartUpTest, AWrongSigningConstantGetsAFaultAndTheServiceKeepsAnswering) 
   wait_for_start_up(*driver);
   EXPECT_EQ(driver->last_call("get_eula")->outcome, Outcome::Result);
   EXPECT_TRUE(driver->visible("eula_mobile_mc"));
+}
+
+} // namespace
+} // namespace cvn::testing
+
+namespace cvn::testing {
+namespace {
+
+// Signing in against the real service: an account made through the gateway, a wrong
+// password refused with the note, then the right one routed to the e-mail verification
+// that a new account still needs.
+TEST_F(StartUpTest, SigningInAgainstTheServiceRefusesAWrongPasswordAndRoutesANewAccount) {
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  wait_for_start_up(*driver);
+  ASSERT_TRUE(driver->tap("eula_mobile_mc/close_btn")) << driver->error().toStdString();
+  driver->context().gateway().register_("Dana Driver", "dana.e2e@example.com", "Haul-road7!x");
+  ASSERT_TRUE(driver->wait_for_call("register")) << driver->error().toStdString();
+  driver->context().screens().hide_popups(); // the reply is a login reply, handled elsewhere
+  auto sign_in = [&](const QString &password) {
+    driver->control("login_mobile_mc/username_txt").set_text({});
+    driver->control("login_mobile_mc/password_txt").set_text({});
+    ASSERT_TRUE(driver->type("login_mobile_mc/username_txt", "Dana.E2E@example.com"))
+        << driver->error().toStdString();
+    ASSERT_TRUE(driver->type("login_mobile_mc/password_txt", password));
+    ASSERT_TRUE(driver->tap("login_mobile_mc/signin_button_mc"));
+    ASSERT_TRUE(driver->wait_for_call("login")) << driver->error().toStdString();
+  };
+  sign_in("Wrong-road7!x");
+  EXPECT_TRUE(driver->visible("login_mobile_mc/login_error_mc"));
+  EXPECT_EQ(driver->text("login_mobile_mc/login_error_mc/error_txt"),
+            "login failed, please re-enter your information and try again");
+  sign_in("Haul-road7!x");
+  EXPECT_EQ(driver->last_call("login")->outcome, Outcome::Result);
+  EXPECT_TRUE(driver->visible("verify_email_panel_mobile_mc")) << "a new account verifies first";
+  EXPECT_FALSE(driver->visible("loading_mc"));
 }
 
 } // namespace
