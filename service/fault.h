@@ -19,6 +19,8 @@ inline constexpr std::string_view kNotImplemented = "not_implemented";
 inline constexpr std::string_view kServerError = "server_error";
 // An operation for an account from a device that holds no live session of it.
 inline constexpr std::string_view kNotSignedIn = "not_signed_in";
+// More verification codes asked for an address than it may get in an hour.
+inline constexpr std::string_view kTooManyCodes = "too_many_codes";
 } // namespace fault_code
 
 // A fault: `code` for programs, `text` for people, `detail` optional extra context.

@@ -248,9 +248,9 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
     });
     ctx->deliver(call.storage);
     if (sent) return amf::Value(true);
-    amf::Object refusal;
-    refusal.set("error", std::string("too_many_codes"));
-    return amf::Value(std::move(refusal));
+    // A fault, not a result: the app reads no field of this reply, and a result would
+    // read as "a new code was sent".
+    return Fault{std::string(fault_code::kTooManyCodes), "too many codes for this address", ""};
   });
 }
 

@@ -232,7 +232,7 @@ TEST_P(AccountsTest, AtMostFiveCodesAnHourGoToOneAddress) {
   const amf::Value id = register_user("often@example.com");
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(result("send_verification_email", {id}), amf::Value(true)) << i;
-  EXPECT_EQ(text_member(result("send_verification_email", {id}), "error"), "too_many_codes");
+  EXPECT_EQ(fault_code(send("send_verification_email", {id})), "too_many_codes");
   EXPECT_EQ(mail_files().size(), 5u) << "nothing sent past the cap";
   time_->advance(3600);
   result("login", {amf::Value("often@example.com"), amf::Value(kPassword)}); // the session idled
