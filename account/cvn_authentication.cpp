@@ -16,9 +16,6 @@ using cvn::fits::centred_box;
 
 namespace {
 
-const char *const kRuleRows[] = {"has_char_limit_mc", "has_uppercase_mc", "has_lowercase_mc",
-                                 "has_number_mc", "has_special_char_mc"};
-
 // A reply field read as text: texts as they are, whole numbers in decimal; empty when absent.
 QString text_of(const amf::Value *v) {
   if (!v) return {};
@@ -52,7 +49,8 @@ bool has_days(const amf::Value *v) {
 
 cvn_authentication::cvn_authentication(cvn::ScreenContext &context)
     : ScreenController(context, QStringLiteral("login_mc"), QStringLiteral("login_mobile_mc"),
-                       QStringLiteral("login_bg_mc")) {
+                       QStringLiteral("login_bg_mc")),
+      password_note_(ref, mobileRef) {
   declare_screens(context.catalog());
   register_buttons();
 }
@@ -110,38 +108,13 @@ void cvn_authentication::hide() {
   show_password_note(false);
 }
 
-void cvn_authentication::show_note(const QString &name, bool shown) {
-  auto [landscape, portrait] = both(name);
-  landscape.set_visible(shown);
-  portrait.set_visible(shown);
-}
-
 void cvn_authentication::show_password_note(bool shown) {
-  // The landscape note stands beside the form, outside the layout's own column.
-  show_note(QStringLiteral("password_note_mc"), shown);
-}
-
-void cvn_authentication::reset_password_note() {
-  for (const char *row : kRuleRows) {
-    auto [landscape, portrait] = both(QString::fromLatin1(row));
-    landscape.set_look(1);
-    portrait.set_look(1);
-  }
+  password_note_.show(shown);
 }
 
 cvn::PasswordRules cvn_authentication::update_password_note() {
-  // Both layouts hold the same text once the key release has been mirrored; the rules read
-  // whichever the driver typed in.
-  const cvn::Control typed =
-      (screens().is_portrait() ? mobileRef : ref).child(QStringLiteral("password_txt"));
-  const cvn::PasswordRules rules = cvn::check_password(typed.text());
-  const bool met[] = {rules.length, rules.capital, rules.small, rules.digit, rules.special};
-  for (std::size_t k = 0; k < std::size(kRuleRows); ++k) {
-    auto [landscape, portrait] = both(QString::fromLatin1(kRuleRows[k]));
-    landscape.set_look(met[k] ? 2 : 1);
-    portrait.set_look(met[k] ? 2 : 1);
-  }
-  if (rules.all()) show_note(QStringLiteral("password_error_mc"), false);
+  const cvn::PasswordRules rules = password_note_.mark(text_now(QStringLiteral("password_txt")));
+  if (rules.all()) set_both_visible(QStringLiteral("password_error_mc"), false);
   return rules;
 }
 
@@ -151,9 +124,9 @@ void cvn_authentication::sign_in() {
   const QString username = ref.child(QStringLiteral("username_txt")).text();
   const QString password = ref.child(QStringLiteral("password_txt")).text();
   const bool address = cvn::holds_email_address(username.toLower());
-  show_note(QStringLiteral("username_error_mc"), !address);
+  set_both_visible(QStringLiteral("username_error_mc"), !address);
   const cvn::PasswordRules rules = update_password_note();
-  show_note(QStringLiteral("password_error_mc"), !rules.all());
+  set_both_visible(QStringLiteral("password_error_mc"), !rules.all());
   if (!address || !rules.all()) return;
   screens().clear_keyboard_focus();
   context_.loading().show();
@@ -177,10 +150,8 @@ void cvn_authentication::handle_login(const amf::Value &reply) {
               ? QStringLiteral("login failed, your password was changed ") + text_of(days) +
                     QStringLiteral(" ago")
               : QStringLiteral("login failed, please re-enter your information and try again");
-      auto [landscape, portrait] = both(QStringLiteral("error_txt"));
-      landscape.set_text(message);
-      portrait.set_text(message);
-      show_note(QStringLiteral("login_error_mc"), true);
+      set_both_text(QStringLiteral("error_txt"), message);
+      set_both_visible(QStringLiteral("login_error_mc"), true);
     } else if (error == QLatin1String("password_expired")) {
       screens().show_reset_password();
     } else if (const amf::Value *locked = reply.member("locked");
@@ -191,16 +162,13 @@ void cvn_authentication::handle_login(const amf::Value &reply) {
   }
   context_.header_links().show_signed_in();
   context_.mobile_menu().show_logged_in_menu();
-  show_note(QStringLiteral("login_error_mc"), false);
+  set_both_visible(QStringLiteral("login_error_mc"), false);
   show_password_note(false);
-  reset_password_note();
+  password_note_.reset();
   user_ = reply;
   load_user_info();
-  for (const char *field : {"username_txt", "password_txt"}) {
-    auto [landscape, portrait] = both(QString::fromLatin1(field));
-    landscape.set_text({});
-    portrait.set_text({});
-  }
+  for (const char *field : {"username_txt", "password_txt"})
+    set_both_text(QString::fromLatin1(field), {});
   if (is_zero(reply.member("email_verified")))
     screens().show_verify_email();
   else if (is_zero(reply.member("security_questions_setup")))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "account/account_rules.h"
+#include "account/password_note.h"
 #include "net/client/reply_routes.h"
 #include "shell/screen_controller.h"
 
@@ -45,12 +46,11 @@ protected:
 
 private:
   void declare_screens(cvn::ScreenCatalog &catalog);
-  // Evaluates the rules on the landscape copy of the password and marks the note's rows.
+  // Evaluates the rules on the password as typed and marks the note's rows.
   cvn::PasswordRules update_password_note();
   void show_password_note(bool shown);
-  void reset_password_note();
-  void show_note(const QString &name, bool shown);
 
+  cvn::PasswordNote password_note_;
   std::optional<amf::Value> user_;
   UserScreens user_screens_;
 };

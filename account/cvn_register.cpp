@@ -1,14 +1,21 @@
 #include "cvn_register.h"
 
+#include "account/cvn_authentication.h"
 #include "net/client/amf_qt.h"
+#include "net/client/cvn_amfphp.h"
 #include "shell/checkbox_mc.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combo.h"
+#include "shell/cvn_loading.h"
 #include "shell/screen_catalog.h"
+#include "shell/touch_input.h"
 
-cvn_register::cvn_register(cvn::ScreenContext &context)
+#include <QQuickItem>
+
+cvn_register::cvn_register(cvn::ScreenContext &context, cvn_authentication &login)
     : ScreenController(context, QStringLiteral("register_mc"), QStringLiteral("register_mobile_mc"),
-                       QStringLiteral("register_bg_mc")) {
+                       QStringLiteral("register_bg_mc")),
+      login_(login), password_note_(ref, mobileRef) {
   const cvn::Control questions = context.instance(QStringLiteral("security_questions_mc"));
   const cvn::Control questionsMobile =
       context.instance(QStringLiteral("security_questions_mobile_mc"));
@@ -57,9 +64,198 @@ void cvn_register::declare_screens(cvn::ScreenCatalog &catalog) {
                               {question3Box, question3BoxMobile}}});
 }
 
-void cvn_register::handle_register(const amf::Value &) {}
-void cvn_register::handle_email_verification(const amf::Value &) {}
-void cvn_register::handle_send_verification_email() {}
+void cvn_register::register_buttons() {
+  cvn::TouchInput &touch = context_.touch();
+  for (const cvn::Control &layout : {ref, mobileRef}) {
+    touch.on_click(layout.child(QStringLiteral("register_mc")),
+                   [this](const auto &) { register_click(); });
+    touch.on_click(layout.child(QStringLiteral("have_account_mc")),
+                   [this](const auto &) { screens().show_login(); });
+    // A note that shows is checked again as the driver mends the field.
+    touch.on_key_release(layout.child(QStringLiteral("name_txt")), [this](int) {
+      if (shown_now(QStringLiteral("name_error_mc"))) check_name();
+    });
+    touch.on_key_release(layout.child(QStringLiteral("email_txt")), [this](int) {
+      if (shown_now(QStringLiteral("email_error_mc"))) check_email();
+    });
+    touch.on_key_release(layout.child(QStringLiteral("confirm_password_txt")), [this](int) {
+      if (shown_now(QStringLiteral("confirm_password_error_mc")) &&
+          text_now(QStringLiteral("confirm_password_txt")) ==
+              text_now(QStringLiteral("password_txt")))
+        set_both_visible(QStringLiteral("confirm_password_error_mc"), false);
+    });
+    // After the box's own click, which toggles it.
+    touch.on_click(layout.child(QStringLiteral("terms_cb")), [this](const auto &) {
+      if (shown_now(QStringLiteral("terms_error_mc"))) check_terms();
+    });
+    const cvn::Control password = layout.child(QStringLiteral("password_txt"));
+    touch.on_click(password, [this](const auto &) { password_note_.show(true); });
+    touch.on_key_release(password, [this](int) {
+      if (password_note_.mark(text_now(QStringLiteral("password_txt"))).all())
+        set_both_visible(QStringLiteral("password_error_mc"), false);
+    });
+    if (QQuickItem *item = password.item())
+      connect(item, &QQuickItem::activeFocusChanged, this,
+              [this](bool focused) { password_note_.show(focused); });
+  }
+  for (bool portrait : {false, true}) {
+    const cvn::Control popup = verify_layout(portrait);
+    touch.on_click(popup.child(QStringLiteral("verify_mc")),
+                   [this](const auto &) { verify_click(); });
+    touch.on_click(popup.child(QStringLiteral("resend_mc")),
+                   [this](const auto &) { resend_click(); });
+    touch.on_click(popup.child(QStringLiteral("cancel_mc")),
+                   [this](const auto &) { cancel_click(); });
+  }
+}
+
+void cvn_register::show() {
+  screens().show_register();
+}
+
+void cvn_register::hide() {
+  screens().hide_register();
+}
+
+bool cvn_register::check_name() {
+  const bool ok = !ref.child(QStringLiteral("name_txt")).text().isEmpty();
+  set_both_visible(QStringLiteral("name_error_mc"), !ok);
+  return ok;
+}
+
+bool cvn_register::check_email() {
+  // As typed: unlike sign-in, no lower-casing.
+  const bool ok = cvn::holds_email_address(ref.child(QStringLiteral("email_txt")).text().trimmed());
+  set_both_visible(QStringLiteral("email_error_mc"), !ok);
+  return ok;
+}
+
+bool cvn_register::check_password() {
+  const QString password = ref.child(QStringLiteral("password_txt")).text();
+  const bool rules = password_note_.mark(password).all();
+  set_both_visible(QStringLiteral("password_error_mc"), !rules);
+  const bool same = ref.child(QStringLiteral("confirm_password_txt")).text() == password;
+  set_both_visible(QStringLiteral("confirm_password_error_mc"), !same);
+  return rules && same;
+}
+
+bool cvn_register::check_terms() {
+  const bool ok = termsBox->is_checked();
+  set_both_visible(QStringLiteral("terms_error_mc"), !ok);
+  return ok;
+}
+
+void cvn_register::register_click() {
+  password_note_.show(false);
+  if (screens().is_portrait()) screens().clear_keyboard_focus();
+  const QString email = ref.child(QStringLiteral("email_txt")).text().trimmed();
+  // Every check runs, so every note is set on every tap.
+  const bool name = check_name(), address = check_email(), password = check_password(),
+             terms = check_terms();
+  if (!(name && address && password && terms)) return;
+  context_.loading().show();
+  context_.gateway().register_(ref.child(QStringLiteral("name_txt")).text(), email,
+                               ref.child(QStringLiteral("password_txt")).text());
+}
+
+void cvn_register::handle_register(const amf::Value &reply) {
+  context_.loading().hide();
+  const amf::Value *error = reply.member("error");
+  if (error && error->get<std::string>() && !error->get<std::string>()->empty()) {
+    const std::string &why = *error->get<std::string>();
+    if (why == "duplicate_email") {
+      set_both_visible(QStringLiteral("email_error_mc"), true);
+      set_both_visible(QStringLiteral("duplicate_email_error_mc"), true);
+    } else if (why == "invalid_email") {
+      set_both_visible(QStringLiteral("email_error_mc"), true);
+    } else if (why == "invalid_password") {
+      set_both_visible(QStringLiteral("password_error_mc"), true);
+    }
+    return;
+  }
+  for (const char *note : {"name_error_mc", "email_error_mc", "duplicate_email_error_mc",
+                           "password_error_mc", "confirm_password_error_mc", "terms_error_mc"})
+    set_both_visible(QString::fromLatin1(note), false);
+  password_note_.reset();
+  hide();
+  for (const char *field : {"name_txt", "email_txt", "password_txt", "confirm_password_txt"})
+    set_both_text(QString::fromLatin1(field), {});
+  termsBox->uncheck();
+  termsBoxMobile->uncheck();
+  login_.handle_login(reply);
+}
+
+cvn::Control cvn_register::verify_layout(bool portrait) const {
+  return context_.instance(portrait ? QStringLiteral("verify_email_panel_mobile_mc")
+                                    : QStringLiteral("verify_email_panel_mc"));
+}
+
+void cvn_register::set_verify_note(const char *name, bool shown) {
+  for (bool portrait : {false, true})
+    verify_layout(portrait).child(QString::fromLatin1(name)).set_visible(shown);
+}
+
+cvn::net::RemoteId cvn_register::user_id() const {
+  const auto &user = login_.user();
+  const amf::Value *id = user ? user->member("user_id") : nullptr;
+  const auto remote = id ? cvn::net::RemoteId::from_reply(*id) : std::nullopt;
+  return remote.value_or(cvn::net::RemoteId());
+}
+
+void cvn_register::verify_click() {
+  set_verify_note("verification_resent_mc", false);
+  const QString code = verify_layout(false).child(QStringLiteral("verification_code_txt")).text();
+  if (code.isEmpty()) {
+    set_verify_note("error_mc", true);
+    return;
+  }
+  set_verify_note("error_mc", false);
+  context_.loading().show();
+  context_.gateway().submit_email_verification(user_id(), code);
+}
+
+void cvn_register::handle_email_verification(const amf::Value &reply) {
+  context_.loading().hide();
+  const amf::Value *error = reply.member("error");
+  if (error && error->get<std::string>() && !error->get<std::string>()->empty()) {
+    const bool invalid = *error->get<std::string>() == "invalid_code";
+    set_verify_note("verification_failed_mc", invalid);
+    set_verify_note("old_code_mc", !invalid);
+    return;
+  }
+  for (bool portrait : {false, true})
+    verify_layout(portrait).child(QStringLiteral("verification_code_txt")).set_text({});
+  screens().hide_verify_email();
+  for (const char *note : {"error_mc", "verification_failed_mc", "old_code_mc"})
+    set_verify_note(note, false);
+  const amf::Value *setup = reply.member("security_questions_setup");
+  const bool has_questions =
+      setup && ((setup->get<std::string>() && *setup->get<std::string>() == "1") ||
+                (setup->get<std::int32_t>() && *setup->get<std::int32_t>() == 1));
+  if (has_questions)
+    screens().show_reactivate_account();
+  else
+    screens().show_security_questions();
+}
+
+void cvn_register::resend_click() {
+  context_.loading().show();
+  context_.gateway().send_verification_email(user_id());
+}
+
+void cvn_register::handle_send_verification_email() {
+  context_.loading().hide();
+  set_verify_note("verification_resent_mc", true);
+}
+
+void cvn_register::cancel_click() {
+  for (const char *note : {"verification_resent_mc", "old_code_mc", "error_mc"})
+    set_verify_note(note, false);
+  for (bool portrait : {false, true})
+    verify_layout(portrait).child(QStringLiteral("verification_code_txt")).set_text({});
+  screens().hide_verify_email();
+}
+
 void cvn_register::handle_security_saved() {}
 
 void cvn_register::handle_security_questions(const amf::Value &reply) {

@@ -1,6 +1,7 @@
 // Drives registration, e-mail verification and the security questions popup.
 #pragma once
 
+#include "account/password_note.h"
 #include "net/client/call_arguments.h"
 #include "net/client/reply_routes.h"
 #include "shell/screen_controller.h"
@@ -8,6 +9,7 @@
 #include <QList>
 
 class checkbox_mc;
+class cvn_authentication;
 class cvn_combo;
 
 namespace cvn {
@@ -22,7 +24,17 @@ struct SecurityQuestion {
 class cvn_register : public cvn::ScreenController, public cvn::net::RegisterReplies {
   Q_OBJECT
 public:
-  explicit cvn_register(cvn::ScreenContext &context);
+  // `login` handles the registration's reply as a login reply, and holds the user record
+  // whose user_id verification sends.
+  cvn_register(cvn::ScreenContext &context, cvn_authentication &login);
+
+  void show() override;
+  void hide() override;
+  // The register button, the verify button, the resend link and cancel.
+  void register_click();
+  void verify_click();
+  void resend_click();
+  void cancel_click();
 
   // Reply handlers of the gateway.
   void handle_register(const amf::Value &reply) override;
@@ -40,8 +52,23 @@ public:
   cvn_combo *question1BoxMobile, *question2BoxMobile, *question3BoxMobile;
   checkbox_mc *termsBox, *termsBoxMobile;
 
+protected:
+  void register_buttons() override;
+
 private:
   void declare_screens(cvn::ScreenCatalog &catalog);
+  // The four checks; each sets its note, and all run.
+  bool check_name();
+  bool check_email();
+  bool check_password();
+  bool check_terms();
+  // The verify-email popup's layouts.
+  cvn::Control verify_layout(bool portrait) const;
+  void set_verify_note(const char *name, bool shown);
+  cvn::net::RemoteId user_id() const;
+
+  cvn_authentication &login_;
+  cvn::PasswordNote password_note_;
 
   QList<SecurityQuestion> questions_;
 };

@@ -152,7 +152,7 @@ void app_root::create_controllers() {
   auto *medical_history = keep("medical_history", new cvn_medical_history(ctx));
   keep("pass_qa_new", new cvn_pass_qa_new(ctx));
   auto *personal = keep("personal", new cvn_personal(ctx));
-  auto *registration = keep("register", new cvn_register(ctx));
+  auto *registration = keep("register", new cvn_register(ctx, *authentication));
   auto *send_to_cme = keep("send_to_cme", new cvn_send_to_cme(ctx));
   auto *send_to_mc = keep("send_to_mc", new cvn_send_to_mc(ctx));
   keep("signature", new cvn_signature(ctx));

@@ -9,6 +9,26 @@ ScreenController::ScreenController(ScreenContext &context, const QString &landsc
     : ref(context.instance(landscape)), mobileRef(context.instance(portrait)),
       refBG(context.instance(background)), context_(context) {}
 
+void ScreenController::set_both_visible(const QString &name, bool shown) {
+  auto [landscape, portrait] = both(name);
+  landscape.set_visible(shown);
+  portrait.set_visible(shown);
+}
+
+void ScreenController::set_both_text(const QString &name, const QString &text) {
+  auto [landscape, portrait] = both(name);
+  landscape.set_text(text);
+  portrait.set_text(text);
+}
+
+bool ScreenController::shown_now(const QString &name) const {
+  return (screens().is_portrait() ? mobileRef : ref).child(name).visible();
+}
+
+QString ScreenController::text_now(const QString &name) const {
+  return (screens().is_portrait() ? mobileRef : ref).child(name).text();
+}
+
 void ScreenController::put_portrait_under_header() {
   mobileRef.set_y(screens().get_header_height_portrait());
 }

@@ -35,6 +35,14 @@ protected:
     return {ref.child(name), mobileRef.child(name)};
   }
   cvn_android_screen_manager &screens() const { return context_.screens(); }
+  // The control of this name in both layouts shown or hidden, or given a text.
+  void set_both_visible(const QString &name, bool shown);
+  void set_both_text(const QString &name, const QString &text);
+  // Whether the control of this name shows in the layout of the orientation in force.
+  bool shown_now(const QString &name) const;
+  // The text of the control of this name in the layout of the orientation in force (where
+  // the driver types; the other copy follows at the key release).
+  QString text_now(const QString &name) const;
   // Puts the portrait layout's top edge just under the portrait header.
   void put_portrait_under_header();
   // The show steps of a form whose portrait layout pans up for the soft keyboard: in

@@ -1,7 +1,9 @@
 #include "local_service.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace cvn::testing {
@@ -86,6 +88,18 @@ bool LocalService::stop(QString *error) {
 
 QString LocalService::gateway_url() const {
   return QStringLiteral("https://127.0.0.1:%1/amfphp/Amfphp/index.php").arg(port_);
+}
+
+QStringList LocalService::mail_to(const QString &address) const {
+  QDir box(dir_.filePath("data/mail/new"));
+  QStringList out;
+  for (const QFileInfo &file : box.entryInfoList(QDir::Files, QDir::Time | QDir::Reversed)) {
+    QFile f(file.filePath());
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromUtf8(f.readAll());
+    if (text.contains(QStringLiteral("\r\nTo: ") + address + QStringLiteral("\r\n"))) out << text;
+  }
+  return out;
 }
 
 } // namespace cvn::testing

@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -29,6 +30,8 @@ public:
   QString ca_file() const { return dir_.filePath("tls/ca.pem"); }
   // What the service logged.
   QString log_file() const { return dir_.filePath("service.log"); }
+  // The messages the service mailed to `address`, oldest first, as their whole text.
+  QStringList mail_to(const QString &address) const;
 
 private:
   QTemporaryDir dir_;

@@ -140,3 +140,40 @@ TEST_F(StartUpTest, SigningInAgainstTheServiceRefusesAWrongPasswordAndRoutesANew
 
 } // namespace
 } // namespace cvn::testing
+
+namespace cvn::testing {
+namespace {
+
+// A new driver's road against the real service: register in the app, read the code the
+// service mailed, verify, and reach the security questions.
+TEST_F(StartUpTest, ANewDriverRegistersAndVerifiesTheAddressWithTheMailedCode) {
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  wait_for_start_up(*driver);
+  ASSERT_TRUE(driver->tap("eula_mobile_mc/close_btn")) << driver->error().toStdString();
+  driver->context().screens().show_register();
+  driver->settle();
+  const QString form = QStringLiteral("register_mobile_mc/");
+  ASSERT_TRUE(driver->type(form + "name_txt", "Robin Road")) << driver->error().toStdString();
+  ASSERT_TRUE(driver->type(form + "email_txt", " robin.e2e@example.com "));
+  ASSERT_TRUE(driver->type(form + "password_txt", "Haul-road7!x"));
+  ASSERT_TRUE(driver->type(form + "confirm_password_txt", "Haul-road7!x"));
+  ASSERT_TRUE(driver->tap(form + "terms_cb"));
+  ASSERT_TRUE(driver->tap(form + "register_mc")) << driver->error().toStdString();
+  ASSERT_TRUE(driver->wait_for_call("register")) << driver->error().toStdString();
+  ASSERT_TRUE(driver->visible("verify_email_panel_mobile_mc")) << "signed in, to verify";
+
+  const QStringList mail = service->mail_to(QStringLiteral("robin.e2e@example.com"));
+  ASSERT_FALSE(mail.isEmpty()) << "the code went to the outbox";
+  static const QRegularExpression code_in(QStringLiteral("code is ([0-9]{6})"));
+  const QString code = code_in.match(mail.last()).captured(1);
+  ASSERT_EQ(code.size(), 6);
+  ASSERT_TRUE(driver->type("verify_email_panel_mobile_mc/verification_code_txt", code));
+  ASSERT_TRUE(driver->tap("verify_email_panel_mobile_mc/verify_mc"));
+  ASSERT_TRUE(driver->wait_for_call("submit_email_verification")) << driver->error().toStdString();
+  EXPECT_FALSE(driver->visible("verify_email_panel_mobile_mc"));
+  EXPECT_TRUE(driver->visible("security_questions_mobile_mc")) << "next: three questions";
+}
+
+} // namespace
+} // namespace cvn::testing

@@ -1,0 +1,184 @@
+// The register view and the e-mail verification popup against the fake gateway: the four
+// checks before anything is sent, the replies, verify, resend and cancel.
+#include "app/driver/test_driver.h"
+#include "net/client/fake/fake_remoting.h"
+#include "shell/cvn_android_screen_manager.h"
+#include "shell/screen_context.h"
+#include "tests/driver/offline_settings.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace cvn {
+namespace {
+
+using net::FakeRemoting;
+
+const QString kForm = QStringLiteral("register_mobile_mc/");
+const QString kVerify = QStringLiteral("verify_email_panel_mobile_mc/");
+
+class RegisterScreenTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    DriverOptions options;
+    options.settings = testing::offline_settings();
+    options.fake_gateway = true;
+    QString error;
+    driver = TestDriver::boot(options, &error);
+    ASSERT_TRUE(driver) << error.toStdString();
+    fake = driver->fake_remoting();
+    driver->context().screens().show_register();
+    driver->settle();
+  }
+  void fill(const QString &name, const QString &email, const QString &password,
+            const QString &confirm, bool terms) {
+    for (const char *field : {"name_txt", "email_txt", "password_txt", "confirm_password_txt"})
+      driver->control(kForm + field).set_text({});
+    const std::pair<const char *, QString> fields[] = {{"name_txt", name},
+                                                       {"email_txt", email},
+                                                       {"password_txt", password},
+                                                       {"confirm_password_txt", confirm}};
+    for (const auto &[field, text] : fields) {
+      if (!text.isEmpty()) {
+        ASSERT_TRUE(driver->type(kForm + field, text)) << error();
+      }
+    }
+    if (terms) {
+      ASSERT_TRUE(driver->tap(kForm + "terms_cb")) << error();
+    }
+  }
+  void tap(const QString &path) { ASSERT_TRUE(driver->tap(path)) << error(); }
+  // The register button, scrolled into reach: notes make the page longer than the screen.
+  void tap_register() {
+    const Control button = driver->control(kForm + "register_mc");
+    for (QQuickItem *i = button.item(); i; i = i->parentItem()) {
+      if (!i->property("contentY").isValid()) continue;
+      const qreal end = i->property("contentHeight").toReal() - i->height();
+      i->setProperty("contentY", std::max<qreal>(0, end));
+      break;
+    }
+    driver->settle();
+    tap(kForm + "register_mc");
+  }
+  void answer_last(amf::Value reply) {
+    fake->reply_to(fake->sent().size() - 1, FakeRemoting::Answer::result(std::move(reply)));
+    driver->settle();
+  }
+  bool shown(const QString &path) const { return driver->visible(path); }
+  std::string error() const { return driver->error().toStdString(); }
+
+  std::unique_ptr<TestDriver> driver;
+  FakeRemoting *fake = nullptr;
+};
+
+TEST_F(RegisterScreenTest, EveryCheckSetsItsNoteOnEveryTapAndNothingGoesOutUntilAllPass) {
+  const struct {
+    const char *name, *email, *password, *confirm;
+    bool terms;
+    std::vector<const char *> notes; // the notes that show
+  } cases[] = {
+      {"",
+       "",
+       "",
+       "",
+       false,
+       {"name_error_mc", "email_error_mc", "password_error_mc", "terms_error_mc"}},
+      {"   ",
+       "dana@example.com",
+       "Haul-road7!x",
+       "Haul-road7!y",
+       true,
+       {"confirm_password_error_mc"}}, // a name of spaces passes; only the confirm note
+      {"Dana",
+       "danA@example.com",
+       "Haul-road7!x",
+       "Haul-road7!x",
+       true,
+       {"email_error_mc"}}, // as typed: a capital right before the "@" fails here
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "|" + c.email);
+    fill(c.name, c.email, c.password, c.confirm, c.terms);
+    tap_register();
+    for (const char *note : {"name_error_mc", "email_error_mc", "password_error_mc",
+                             "confirm_password_error_mc", "terms_error_mc"}) {
+      const bool expected = std::find_if(c.notes.begin(), c.notes.end(), [&](const char *n) {
+                              return QLatin1String(n) == QLatin1String(note);
+                            }) != c.notes.end();
+      EXPECT_EQ(shown(kForm + note), expected) << note;
+    }
+    if (c.terms) tap(kForm + "terms_cb"); // back to unchecked for the next row
+  }
+  EXPECT_EQ(fake->count("register"), 0u);
+}
+
+TEST_F(RegisterScreenTest, AnAcceptedRegistrationSignsInAndATakenAddressShowsBothNotes) {
+  fill("Dana Driver", "  dana@example.com ", "Haul-road7!x", "Haul-road7!x", true);
+  tap_register();
+  ASSERT_EQ(fake->count("register"), 1u);
+  const auto args = fake->last("register")->own_arguments();
+  EXPECT_EQ(*args.at(1).get<std::string>(), "dana@example.com") << "sent without the spaces";
+  amf::Object taken;
+  taken.set("error", amf::Value("duplicate_email"));
+  answer_last(amf::Value(taken));
+  EXPECT_TRUE(shown(kForm + "email_error_mc"));
+  EXPECT_TRUE(shown(kForm + "duplicate_email_error_mc"));
+
+  tap_register();
+  amf::Object user;
+  user.set("user_id", amf::integer(77));
+  user.set("email_verified", amf::Value("0"));
+  user.set("security_questions_setup", amf::Value("0"));
+  answer_last(amf::Value(user));
+  EXPECT_FALSE(shown(kForm + "duplicate_email_error_mc") ||
+               driver->control(kForm + "duplicate_email_error_mc").item()->isVisible());
+  EXPECT_EQ(driver->text(kForm + "email_txt"), "") << "the form is emptied";
+  EXPECT_EQ(driver->look(kForm + "terms_cb"), 1) << "and the terms unchecked";
+  EXPECT_TRUE(shown("verify_email_panel_mobile_mc")) << "handled as a login reply";
+}
+
+TEST_F(RegisterScreenTest, VerifyResendAndCancel) {
+  fill("Dana Driver", "dana@example.com", "Haul-road7!x", "Haul-road7!x", true);
+  tap_register();
+  amf::Object user;
+  user.set("user_id", amf::integer(77));
+  user.set("email_verified", amf::Value("0"));
+  answer_last(amf::Value(user));
+  ASSERT_TRUE(shown("verify_email_panel_mobile_mc"));
+
+  tap(kVerify + "verify_mc");
+  EXPECT_TRUE(shown(kVerify + "error_mc")) << "no code typed";
+  EXPECT_EQ(fake->count("submit_email_verification"), 0u);
+
+  ASSERT_TRUE(driver->type(kVerify + "verification_code_txt", "123456"));
+  tap(kVerify + "verify_mc");
+  EXPECT_FALSE(shown(kVerify + "error_mc"));
+  ASSERT_EQ(fake->count("submit_email_verification"), 1u);
+  EXPECT_EQ(fake->last("submit_email_verification")->own_arguments().at(0), amf::integer(77));
+  amf::Object refused;
+  refused.set("error", amf::Value("invalid_code"));
+  answer_last(amf::Value(refused));
+  EXPECT_TRUE(shown(kVerify + "verification_failed_mc"));
+  EXPECT_FALSE(shown(kVerify + "old_code_mc"));
+
+  tap(kVerify + "resend_mc");
+  answer_last(amf::Value(true));
+  EXPECT_TRUE(shown(kVerify + "verification_resent_mc"));
+
+  tap(kVerify + "verify_mc");
+  EXPECT_FALSE(shown(kVerify + "verification_resent_mc"));
+  amf::Object accepted;
+  accepted.set("security_questions_setup", amf::Value("0"));
+  answer_last(amf::Value(accepted));
+  EXPECT_FALSE(shown("verify_email_panel_mobile_mc"));
+  EXPECT_TRUE(shown("security_questions_mobile_mc"));
+
+  driver->context().screens().show_verify_email();
+  ASSERT_TRUE(driver->type(kVerify + "verification_code_txt", "9"));
+  tap(kVerify + "cancel_mc");
+  EXPECT_FALSE(shown("verify_email_panel_mobile_mc"));
+  EXPECT_EQ(driver->text(kVerify + "verification_code_txt"), "");
+}
+
+} // namespace
+} // namespace cvn
