@@ -3,6 +3,7 @@
 #include "account/cvn_authentication.h"
 #include "net/client/amf_qt.h"
 #include "net/client/cvn_amfphp.h"
+#include "shell/alerts.h"
 #include "shell/checkbox_mc.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combo.h"
@@ -11,6 +12,7 @@
 #include "shell/touch_input.h"
 
 #include <QQuickItem>
+#include <QScopeGuard>
 
 cvn_register::cvn_register(cvn::ScreenContext &context, cvn_authentication &login)
     : ScreenController(context, QStringLiteral("register_mc"), QStringLiteral("register_mobile_mc"),
@@ -98,6 +100,9 @@ void cvn_register::register_buttons() {
       connect(item, &QQuickItem::activeFocusChanged, this,
               [this](bool focused) { password_note_.show(focused); });
   }
+  for (bool portrait : {false, true})
+    touch.on_click(questions_layout(portrait).child(QStringLiteral("save_mc")),
+                   [this](const auto &) { save_answers_click(); });
   for (bool portrait : {false, true}) {
     const cvn::Control popup = verify_layout(portrait);
     touch.on_click(popup.child(QStringLiteral("verify_mc")),
@@ -256,10 +261,95 @@ void cvn_register::cancel_click() {
   screens().hide_verify_email();
 }
 
-void cvn_register::handle_security_saved() {}
+std::vector<std::pair<cvn_combo *, cvn_combo *>> cvn_register::question_lists() const {
+  return {{question1Box, question1BoxMobile},
+          {question2Box, question2BoxMobile},
+          {question3Box, question3BoxMobile}};
+}
+
+cvn::Control cvn_register::questions_layout(bool portrait) const {
+  return context_.instance(portrait ? QStringLiteral("security_questions_mobile_mc")
+                                    : QStringLiteral("security_questions_mc"));
+}
+
+void cvn_register::set_questions_note(const QString &name, bool shown) {
+  for (bool portrait : {false, true})
+    questions_layout(portrait).child(name).set_visible(shown);
+}
+
+void cvn_register::reset_questions() {
+  for (const auto &[landscape, portrait] : question_lists()) {
+    landscape->set_selected(QStringLiteral("0"));
+    portrait->set_selected(QStringLiteral("0"));
+  }
+}
+
+void cvn_register::save_answers_click() {
+  if (screens().is_portrait()) screens().clear_keyboard_focus();
+  const cvn::Control form = questions_layout(false); // the landscape copy is submitted
+  bool ok = true;
+  QString answers[3];
+  for (int k = 0; k < 3; ++k) {
+    const QString field = QStringLiteral("answer%1_txt").arg(k + 1);
+    answers[k] = form.child(field).text();
+    set_questions_note(QStringLiteral("answer%1_error_mc").arg(k + 1), answers[k].isEmpty());
+    ok &= !answers[k].isEmpty();
+  }
+  // Values compare as text, so the number 0 and the text "0" are one.
+  const auto lists = question_lists();
+  const QString q1 = lists[0].first->selected_value(), q2 = lists[1].first->selected_value(),
+                q3 = lists[2].first->selected_value();
+  const QString none = QStringLiteral("0");
+  const bool bad1 = q1 == none || q1.isEmpty();
+  const bool bad2 = q2 == none || q2.isEmpty() || q2 == q1;
+  const bool bad3 = q3 == none || q3.isEmpty() || q3 == q1 || q3 == q2;
+  set_questions_note(QStringLiteral("question1_error_mc"), bad1);
+  set_questions_note(QStringLiteral("question2_error_mc"), bad2);
+  set_questions_note(QStringLiteral("unique_error2_mc"), bad2);
+  set_questions_note(QStringLiteral("question3_error_mc"), bad3);
+  set_questions_note(QStringLiteral("unique_error3_mc"), bad3);
+  if (!ok || bad1 || bad2 || bad3) return;
+  // The ids go back as the question list gave them (whole number or text).
+  auto id_of = [this](const QString &value) {
+    for (const SecurityQuestion &q : questions_)
+      if (q.question_id.text() == value) return q.question_id;
+    return cvn::net::RemoteId(value);
+  };
+  context_.loading().show();
+  context_.gateway().save_security_answers(user_id(), id_of(q1), answers[0], id_of(q2), answers[1],
+                                           id_of(q3), answers[2]);
+}
+
+void cvn_register::handle_security_saved() {
+  // Any reply counts as saved.
+  for (bool portrait : {false, true}) {
+    questions_layout(portrait).hide();
+    for (int k = 1; k <= 3; ++k)
+      questions_layout(portrait).child(QStringLiteral("answer%1_txt").arg(k)).set_text({});
+  }
+  reset_questions();
+  context_.loading().hide();
+  screens().hide_security_questions();
+  screens().show_dashboard();
+  context_.alert_box().showalert(kSecurityTipsTitle, kSecurityTips);
+}
 
 void cvn_register::handle_security_questions(const amf::Value &reply) {
   questions_.clear();
+  // The lists are filled however the reply reads: with no questions they hold only the
+  // first option.
+  const auto fill_lists = qScopeGuard([this] {
+    QList<cvn::ComboItem> options{{QStringLiteral("Select a Question"), QStringLiteral("0")}};
+    for (const SecurityQuestion &q : questions_)
+      options.append({q.question, q.question_id.text()});
+    for (const auto &[landscape, portrait] : question_lists()) {
+      for (cvn_combo *list : {landscape, portrait}) {
+        list->load_data(options);
+        list->set_lines(2);
+      }
+    }
+    reset_questions();
+  });
   const auto *list = reply.get<amf::Array>();
   if (!list) return;
   for (const amf::Value &row : list->dense) {

@@ -7,6 +7,8 @@
 #include "shell/screen_controller.h"
 
 #include <QList>
+#include <utility>
+#include <vector>
 
 class checkbox_mc;
 class cvn_authentication;
@@ -35,6 +37,16 @@ public:
   void verify_click();
   void resend_click();
   void cancel_click();
+  // The security questions popup's save button.
+  void save_answers_click();
+
+  static inline const QString kSecurityTipsTitle = QStringLiteral("Helpful Security Tips");
+  static inline const QString kSecurityTips = QStringLiteral(
+      "Corvane does everything we can to keep your personal data safe and secure. To be sure "
+      "that your personal information is not accidentally disclosed on your end, we recommend "
+      "that you use a passcode to lock your device and set a time limit that automatically "
+      "locks your device after a period of inactivity. Taking these small steps will ensure "
+      "your personal data is never exposed accidentally.");
 
   // Reply handlers of the gateway.
   void handle_register(const amf::Value &reply) override;
@@ -66,6 +78,11 @@ private:
   cvn::Control verify_layout(bool portrait) const;
   void set_verify_note(const char *name, bool shown);
   cvn::net::RemoteId user_id() const;
+  // The six question lists, in list-number order, landscape then portrait each.
+  std::vector<std::pair<cvn_combo *, cvn_combo *>> question_lists() const;
+  cvn::Control questions_layout(bool portrait) const;
+  void set_questions_note(const QString &name, bool shown);
+  void reset_questions();
 
   cvn_authentication &login_;
   cvn::PasswordNote password_note_;

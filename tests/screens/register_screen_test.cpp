@@ -1,8 +1,11 @@
-// The register view and the e-mail verification popup against the fake gateway: the four
-// checks before anything is sent, the replies, verify, resend and cancel.
+// The register view, the e-mail verification popup and the security questions against the
+// fake gateway: the checks before anything is sent, the replies, verify, resend and cancel,
+// and saving three questions.
+#include "account/cvn_register.h"
 #include "app/driver/test_driver.h"
 #include "net/client/fake/fake_remoting.h"
 #include "shell/cvn_android_screen_manager.h"
+#include "shell/cvn_combo.h"
 #include "shell/screen_context.h"
 #include "tests/driver/offline_settings.h"
 
@@ -178,6 +181,75 @@ TEST_F(RegisterScreenTest, VerifyResendAndCancel) {
   tap(kVerify + "cancel_mc");
   EXPECT_FALSE(shown("verify_email_panel_mobile_mc"));
   EXPECT_EQ(driver->text(kVerify + "verification_code_txt"), "");
+}
+
+} // namespace
+} // namespace cvn
+
+namespace cvn {
+namespace {
+
+amf::Value three_questions() {
+  amf::Array list;
+  for (int id : {11, 12, 13}) {
+    amf::Object row;
+    row.set("question_id", amf::integer(id));
+    row.set("question", amf::Value("Question " + std::to_string(id) + "?"));
+    list.dense.push_back(amf::Value(std::move(row)));
+  }
+  return amf::Value(std::move(list));
+}
+
+TEST_F(RegisterScreenTest, ThreeDifferentQuestionsAndTheirAnswersAreSavedThenTheSecurityTips) {
+  fake->reply_to(1, FakeRemoting::Answer::result(three_questions())); // the start-up list
+  driver->settle();
+  auto *registration = driver->controller<cvn_register>();
+  ASSERT_EQ(registration->question1Box->dataset().size(), 4);
+  EXPECT_EQ(registration->question3BoxMobile->dataset().at(0).value, "0");
+  EXPECT_EQ(registration->question2Box->selected_value(), "0");
+
+  driver->context().screens().show_security_questions();
+  driver->settle();
+  const QString popup = QStringLiteral("security_questions_mobile_mc/");
+  tap(popup + "save_mc");
+  for (const char *note : {"answer1_error_mc", "answer2_error_mc", "answer3_error_mc",
+                           "question1_error_mc", "unique_error2_mc", "unique_error3_mc"})
+    EXPECT_TRUE(shown(popup + note)) << note;
+
+  registration->question1Box->set_selected(QStringLiteral("12"));
+  registration->question2Box->set_selected(QStringLiteral("12"));
+  registration->question3Box->set_selected(QStringLiteral("13"));
+  for (int k = 1; k <= 3; ++k)
+    ASSERT_TRUE(driver->type(popup + QStringLiteral("answer%1_txt").arg(k),
+                             QStringLiteral("answer %1").arg(k)));
+  tap(popup + "save_mc");
+  EXPECT_TRUE(shown(popup + "unique_error2_mc")) << "the same question twice";
+  EXPECT_FALSE(shown(popup + "unique_error3_mc"));
+  EXPECT_EQ(fake->count("save_security_answers"), 0u);
+
+  registration->question2Box->set_selected(QStringLiteral("11"));
+  tap(popup + "save_mc");
+  ASSERT_EQ(fake->count("save_security_answers"), 1u);
+  const auto args = fake->last("save_security_answers")->own_arguments();
+  EXPECT_EQ(args.at(1), amf::integer(12)) << "ids go back as the list gave them";
+  EXPECT_EQ(*args.at(2).get<std::string>(), "answer 1");
+  EXPECT_EQ(args.at(3), amf::integer(11));
+  EXPECT_EQ(args.at(5), amf::integer(13));
+
+  fake->reply_to(fake->sent().size() - 1, FakeRemoting::Answer::fault("server_error"));
+  driver->settle();
+  EXPECT_TRUE(shown("security_questions_mobile_mc")) << "a fault only takes the busy box away";
+
+  tap(popup + "save_mc");
+  fake->reply_to(fake->sent().size() - 1, FakeRemoting::Answer::result(amf::Value(true)));
+  driver->settle();
+  EXPECT_FALSE(shown("security_questions_mobile_mc"));
+  EXPECT_TRUE(shown("dashboard_mobile_mc"));
+  EXPECT_TRUE(shown("alert_mobile_mc"));
+  EXPECT_EQ(driver->text("alert_mobile_mc/alerttitle_txt"), "Helpful Security Tips");
+  EXPECT_TRUE(driver->text("alert_mobile_mc/alert_txt").contains("accidentally disclosed"));
+  EXPECT_EQ(registration->question1Box->selected_value(), "0") << "the lists start again";
+  EXPECT_EQ(driver->text(popup + "answer1_txt"), "");
 }
 
 } // namespace
