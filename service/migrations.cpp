@@ -112,11 +112,25 @@ void add_session_activity(sql::Connection &c) {
   )sql");
 }
 
+// Each account's three security questions, the answers kept as hashes only.
+void add_security_answers(sql::Connection &c) {
+  c.execute_schema(R"sql(
+    CREATE TABLE security_answer (
+      user_id     BIGINT  NOT NULL REFERENCES account (user_id),
+      position    INTEGER NOT NULL,
+      question_id INTEGER NOT NULL REFERENCES security_question (question_id),
+      answer_hash TEXT    NOT NULL,
+      PRIMARY KEY (user_id, position)
+    );
+  )sql");
+}
+
 // Append new steps at the end; never edit one that has shipped.
 constexpr Migration kMigrations[] = {
     {1, "agreements and security questions", &create_initial_schema},
     {2, "accounts, sessions, codes, outbox and the users' data", &create_account_and_user_data},
     {3, "session activity and failed logins", &add_session_activity},
+    {4, "security answers", &add_security_answers},
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -24,6 +26,7 @@ inline constexpr std::size_t kMaxPasswordBytes = 1024;
 inline constexpr std::size_t kMaxEmailBytes = 254;
 inline constexpr std::size_t kMaxNameBytes = 200;
 inline constexpr int kMostFailedLogins = 100;
+inline constexpr std::size_t kMaxAnswerBytes = 200;
 
 bool email_local_char(char ch) {
   return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
@@ -91,6 +94,31 @@ amf::Value login_refusal(bool locked) {
   return o;
 }
 
+// A security answer as it is compared: without the blanks around it, letters A to Z as
+// a to z (other characters as typed).
+std::string folded_answer(const std::string &answer) {
+  const std::size_t start = answer.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos) return {};
+  const std::size_t end = answer.find_last_not_of(" \t\r\n");
+  std::string out = answer.substr(start, end - start + 1);
+  for (char &c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// A question id of a call: a whole number, or the text of one.
+std::optional<int> question_id_of(const amf::Value &v) {
+  if (const auto *i = v.get<std::int32_t>()) return *i;
+  if (const auto *d = v.get<double>(); d && *d == static_cast<double>(static_cast<int>(*d)))
+    return static_cast<int>(*d);
+  if (const auto *s = v.get<std::string>()) {
+    int id = 0;
+    const auto [end, ec] = std::from_chars(s->data(), s->data() + s->size(), id);
+    if (ec == std::errc() && end == s->data() + s->size()) return id;
+  }
+  return std::nullopt;
+}
+
 Fault texts_expected(const Call &call) {
   return Fault{std::string(fault_code::kBadArguments), std::string(call.op.name) + " takes texts",
                ""};
@@ -99,6 +127,19 @@ Fault texts_expected(const Call &call) {
 // The user record of a login reply, with the fields the service keeps so far; the
 // examination fields saved for the user come along under their own names.
 amf::Value user_record(UnitOfWork &uow, const Account &a) {
+  // The account's chosen questions, with their texts, for the reactivation road.
+  amf::Array chosen;
+  const std::vector<SecurityAnswer> answers = uow.security_answers().list(a.id);
+  const std::vector<SecurityQuestion> offered = uow.reference().security_questions();
+  for (const SecurityAnswer &answer : answers) {
+    for (const SecurityQuestion &q : offered) {
+      if (q.id != answer.question_id) continue;
+      amf::Object row;
+      row.set("question_id", amf::integer(q.id));
+      row.set("question", q.text);
+      chosen.dense.push_back(amf::Value(std::move(row)));
+    }
+  }
   amf::Object o;
   for (const auto &[name, value] : uow.exam_data().load_fields(a.id))
     o.set(name, value);
@@ -106,8 +147,8 @@ amf::Value user_record(UnitOfWork &uow, const Account &a) {
   o.set("user_email", a.email);
   o.set("full_name", a.name);
   o.set("email_verified", std::string(a.email_verified ? "1" : "0"));
-  o.set("security_questions_setup", std::string("0"));
-  o.set("security_questions", amf::Array{});
+  o.set("security_questions_setup", std::string(answers.empty() ? "0" : "1"));
+  o.set("security_questions", amf::Value(std::move(chosen)));
   o.set("answers", amf::Array{});
   o.set("answer_details", amf::Array{});
   return o;
@@ -208,6 +249,38 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
     });
   });
 
+  table.add("save_security_answers", [ctx](const Call &call) -> HandlerResult {
+    const UserId user = *user_id_value(call.arg("user_id"));
+    auto bad = [](const char *why) {
+      return Fault{std::string(fault_code::kBadArguments), why, ""};
+    };
+    std::vector<SecurityAnswer> answers;
+    for (int k = 1; k <= 3; ++k) {
+      const auto id = question_id_of(call.arg("q" + std::to_string(k)));
+      const auto *answer = call.arg("a" + std::to_string(k)).get<std::string>();
+      if (!id || !answer) return bad("three question ids and three answers are needed");
+      const std::string folded = folded_answer(*answer);
+      if (folded.empty() || folded.size() > kMaxAnswerBytes)
+        return bad("each answer must be filled in, and short");
+      for (const SecurityAnswer &earlier : answers)
+        if (earlier.question_id == *id) return bad("the three questions must differ");
+      answers.push_back({k, *id, folded});
+    }
+    std::vector<int> offered;
+    for (const SecurityQuestion &q :
+         call.storage.read([](UnitOfWork &uow) { return uow.reference().security_questions(); }))
+      offered.push_back(q.id);
+    for (const SecurityAnswer &a : answers)
+      if (std::find(offered.begin(), offered.end(), a.question_id) == offered.end())
+        return bad("a question the service does not offer");
+    // Hashed outside the unit of work: each takes a while, and nothing needs to wait for it.
+    for (SecurityAnswer &a : answers)
+      a.answer_hash = ctx->hasher.hash(a.answer_hash);
+    call.storage.transaction(
+        [&](UnitOfWork &uow) { uow.security_answers().replace(user, answers); });
+    return amf::Value(true);
+  });
+
   table.add("logout", [](const Call &call) -> HandlerResult {
     const UserId user = *user_id_value(call.arg("user_id"));
     const std::string device(call.device_id);
@@ -231,7 +304,8 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
       uow.accounts().mark_email_verified(user);
       amf::Object o;
       o.set("email_verified", std::string("1"));
-      o.set("security_questions_setup", std::string("0"));
+      o.set("security_questions_setup",
+            std::string(uow.security_answers().list(user).empty() ? "0" : "1"));
       return o;
     });
   });

@@ -34,6 +34,7 @@ public:
   virtual AccountStore &accounts() = 0;
   virtual SessionStore &sessions() = 0;
   virtual CodeStore &codes() = 0;
+  virtual SecurityAnswerStore &security_answers() = 0;
   virtual ExamDataStore &exam_data() = 0;
   virtual PurchaseStore &purchases() = 0;
   virtual ShareStore &shares() = 0;

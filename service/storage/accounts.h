@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cvn::service {
 
@@ -85,6 +86,23 @@ public:
   // Counts one more wrong try and returns the new count (0 when there is no code).
   virtual int count_try(UserId user) = 0;
   virtual void remove(UserId user) = 0;
+};
+
+// One of an account's three security questions, with its answer kept only as a hash.
+struct SecurityAnswer {
+  int position = 0; // 1 to 3, in the order the driver chose them
+  int question_id = 0;
+  std::string answer_hash;
+};
+
+class SecurityAnswerStore {
+public:
+  virtual ~SecurityAnswerStore() = default;
+
+  // The account's answers become these, replacing any earlier ones.
+  virtual void replace(UserId user, const std::vector<SecurityAnswer> &answers) = 0;
+  // In position order; empty when none were saved.
+  virtual std::vector<SecurityAnswer> list(UserId user) = 0;
 };
 
 } // namespace cvn::service

@@ -125,4 +125,23 @@ void SqlCodes::remove(UserId user) {
   c_.query("DELETE FROM verification_code WHERE user_id = $1", user);
 }
 
+void SqlSecurityAnswers::replace(UserId user, const std::vector<SecurityAnswer> &answers) {
+  c_.query("DELETE FROM security_answer WHERE user_id = $1", user);
+  for (const SecurityAnswer &a : answers)
+    c_.query("INSERT INTO security_answer (user_id, position, question_id, answer_hash) "
+             "VALUES ($1, $2, $3, $4)",
+             user, static_cast<std::int64_t>(a.position), static_cast<std::int64_t>(a.question_id),
+             a.answer_hash);
+}
+
+std::vector<SecurityAnswer> SqlSecurityAnswers::list(UserId user) {
+  std::vector<SecurityAnswer> out;
+  for (const Row &row : c_.query("SELECT position, question_id, answer_hash FROM security_answer "
+                                 "WHERE user_id = $1 ORDER BY position",
+                                 user))
+    out.push_back(
+        {static_cast<int>(row.integer(0)), static_cast<int>(row.integer(1)), row.text(2)});
+  return out;
+}
+
 } // namespace cvn::service::sql

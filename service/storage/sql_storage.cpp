@@ -78,13 +78,14 @@ private:
 class SqlUnitOfWork final : public UnitOfWork {
 public:
   explicit SqlUnitOfWork(sql::Connection &c)
-      : reference_(c), accounts_(c), sessions_(c), codes_(c), exam_data_(c), purchases_(c),
-        shares_(c), examiners_(c), images_(c), outbox_(c) {}
+      : reference_(c), accounts_(c), sessions_(c), codes_(c), security_answers_(c), exam_data_(c),
+        purchases_(c), shares_(c), examiners_(c), images_(c), outbox_(c) {}
 
   ReferenceStore &reference() override { return reference_; }
   AccountStore &accounts() override { return accounts_; }
   SessionStore &sessions() override { return sessions_; }
   CodeStore &codes() override { return codes_; }
+  SecurityAnswerStore &security_answers() override { return security_answers_; }
   ExamDataStore &exam_data() override { return exam_data_; }
   PurchaseStore &purchases() override { return purchases_; }
   ShareStore &shares() override { return shares_; }
@@ -97,6 +98,7 @@ private:
   sql::SqlAccounts accounts_;
   sql::SqlSessions sessions_;
   sql::SqlCodes codes_;
+  sql::SqlSecurityAnswers security_answers_;
   sql::SqlExamData exam_data_;
   sql::SqlPurchases purchases_;
   sql::SqlShares shares_;

@@ -33,6 +33,16 @@ private:
   Connection &c_;
 };
 
+class SqlSecurityAnswers final : public SecurityAnswerStore {
+public:
+  explicit SqlSecurityAnswers(Connection &c) : c_(c) {}
+  void replace(UserId user, const std::vector<SecurityAnswer> &answers) override;
+  std::vector<SecurityAnswer> list(UserId user) override;
+
+private:
+  Connection &c_;
+};
+
 class SqlSessions final : public SessionStore {
 public:
   explicit SqlSessions(Connection &c) : c_(c) {}

@@ -8,6 +8,7 @@
 #include "net/protocol/signing.h"
 #include "service/gateway.h"
 #include "shell/cvn_android_screen_manager.h"
+#include "shell/cvn_combo.h"
 #include "shell/screen_context.h"
 #include "tests/e2e/service_fixture.h"
 
@@ -145,8 +146,8 @@ namespace cvn::testing {
 namespace {
 
 // A new driver's road against the real service: register in the app, read the code the
-// service mailed, verify, and reach the security questions.
-TEST_F(StartUpTest, ANewDriverRegistersAndVerifiesTheAddressWithTheMailedCode) {
+// service mailed, verify, pick three questions, and land on the dashboard with the tips.
+TEST_F(StartUpTest, ANewDriverRegistersVerifiesPicksQuestionsAndReachesTheDashboard) {
   auto driver = boot();
   ASSERT_TRUE(driver);
   wait_for_start_up(*driver);
@@ -172,7 +173,23 @@ TEST_F(StartUpTest, ANewDriverRegistersAndVerifiesTheAddressWithTheMailedCode) {
   ASSERT_TRUE(driver->tap("verify_email_panel_mobile_mc/verify_mc"));
   ASSERT_TRUE(driver->wait_for_call("submit_email_verification")) << driver->error().toStdString();
   EXPECT_FALSE(driver->visible("verify_email_panel_mobile_mc"));
-  EXPECT_TRUE(driver->visible("security_questions_mobile_mc")) << "next: three questions";
+  ASSERT_TRUE(driver->visible("security_questions_mobile_mc")) << "next: three questions";
+
+  auto *registration = driver->controller<cvn_register>();
+  const QList<SecurityQuestion> offered = registration->security_questions();
+  ASSERT_GE(offered.size(), 3);
+  cvn_combo *lists[] = {registration->question1Box, registration->question2Box,
+                        registration->question3Box};
+  for (int k = 0; k < 3; ++k) {
+    lists[k]->set_selected(offered[k].question_id.text());
+    ASSERT_TRUE(driver->type(QStringLiteral("security_questions_mobile_mc/answer%1_txt").arg(k + 1),
+                             QStringLiteral("answer %1").arg(k + 1)));
+  }
+  ASSERT_TRUE(driver->tap("security_questions_mobile_mc/save_mc")) << driver->error().toStdString();
+  ASSERT_TRUE(driver->wait_for_call("save_security_answers")) << driver->error().toStdString();
+  EXPECT_EQ(driver->last_call("save_security_answers")->outcome, Outcome::Result);
+  EXPECT_TRUE(driver->visible("dashboard_mobile_mc"));
+  EXPECT_EQ(driver->text("alert_mobile_mc/alerttitle_txt"), "Helpful Security Tips");
 }
 
 } // namespace

@@ -325,6 +325,54 @@ TEST_P(AccountsTest, UserIdOperationsNeedTheDevicesOwnLiveSession) {
             "1");
 }
 
+// Three different offered questions with filled answers are kept, the answers only as
+// hashes of their trimmed, case-folded text, and the login reply then says so.
+TEST_P(AccountsTest, SecurityAnswersAreKeptHashedAndTheLoginReplyShowsTheQuestions) {
+  const amf::Value id = register_user("asks@example.com");
+  auto answers = [&](amf::Value q1, const char *a1, amf::Value q2, const char *a2) {
+    return std::vector<amf::Value>{
+        id, q1, amf::Value(a1), q2, amf::Value(a2), amf::integer(3), amf::Value("Blue Truck")};
+  };
+  const struct {
+    std::vector<amf::Value> args;
+    const char *why;
+  } refused[] = {
+      {answers(amf::integer(1), "Fido", amf::integer(1), "Main St"), "the same question twice"},
+      {answers(amf::integer(1), "  ", amf::integer(2), "Main St"), "an empty answer"},
+      {answers(amf::integer(1), "Fido", amf::integer(999), "Main St"), "no such question"},
+      {answers(amf::Value("one"), "Fido", amf::integer(2), "Main St"), "not an id"},
+  };
+  for (const auto &r : refused)
+    EXPECT_EQ(fault_code(send("save_security_answers", r.args)), "bad_arguments") << r.why;
+  EXPECT_EQ(fault_code(send("save_security_answers",
+                            answers(amf::integer(1), "Fido", amf::Value("2"), "Main St"),
+                            "ANOTHERDEVICE0000000000000000")),
+            "not_signed_in");
+
+  EXPECT_EQ(result("save_security_answers",
+                   answers(amf::integer(1), " Fido ", amf::Value("2"), "Main St")),
+            amf::Value(true));
+  const auto kept = storage().read(
+      [&](UnitOfWork &uow) { return uow.security_answers().list(*id.get<std::int32_t>()); });
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[1].question_id, 2);
+  for (const SecurityAnswer &a : kept) {
+    EXPECT_EQ(a.answer_hash.rfind("$argon2id$", 0), 0u);
+    EXPECT_EQ(a.answer_hash.find("Fido"), std::string::npos);
+  }
+  EXPECT_TRUE(PasswordHasher(PasswordCost::weak_for_tests()).verify(kept[0].answer_hash, "fido"))
+      << "trimmed and case-folded";
+
+  const amf::Value login =
+      result("login", {amf::Value("asks@example.com"), amf::Value(std::string(kPassword))});
+  EXPECT_EQ(text_member(login, "security_questions_setup"), "1");
+  const auto *chosen = login.member("security_questions")->get<amf::Array>();
+  ASSERT_TRUE(chosen);
+  ASSERT_EQ(chosen->dense.size(), 3u);
+  EXPECT_EQ(*chosen->dense[0].member("question_id"), amf::integer(1));
+  EXPECT_FALSE(text_member(chosen->dense[0], "question").empty());
+}
+
 TEST_P(AccountsTest, LogoutEndsOnlyThisDevicesSession) {
   const amf::Value id = register_user("two@example.com");
   result("login", {amf::Value("two@example.com"), amf::Value(kPassword)}, kOtherDevice);
