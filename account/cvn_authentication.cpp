@@ -87,6 +87,9 @@ void cvn_authentication::register_buttons() {
                    [this](const auto &) { sign_in(); });
     touch.on_click(layout.child(QStringLiteral("back_to_register_button_mc")),
                    [this](const auto &) { screens().show_register(); });
+    touch.on_click(layout.child(QStringLiteral("forgot_password_button_mc")), [this](const auto &) {
+      context_.open_website_page(QStringLiteral("/my-account/reset-password/"));
+    });
     const cvn::Control password = layout.child(QStringLiteral("password_txt"));
     // The note shows while the password field has the focus; each key updates its rows
     // (before the key is mirrored to the other layout, so the rows read the field typed in).

@@ -73,6 +73,12 @@ void cvn_register::register_buttons() {
                    [this](const auto &) { register_click(); });
     touch.on_click(layout.child(QStringLiteral("have_account_mc")),
                    [this](const auto &) { screens().show_login(); });
+    touch.on_click(layout.child(QStringLiteral("terms_link_mc")), [this](const auto &) {
+      context_.open_website_page(QStringLiteral("/terms-and-conditions/"));
+    });
+    touch.on_click(layout.child(QStringLiteral("privacy_link_mc")), [this](const auto &) {
+      context_.open_website_page(QStringLiteral("/privacy-policy/"));
+    });
     // A note that shows is checked again as the driver mends the field.
     touch.on_key_release(layout.child(QStringLiteral("name_txt")), [this](int) {
       if (shown_now(QStringLiteral("name_error_mc"))) check_name();

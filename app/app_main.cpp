@@ -2,6 +2,7 @@
 
 #include "app/app_window.h"
 #include "app/driver/script_runner.h"
+#include "platform/desktop/desktop_browser.h"
 #include "platform/desktop/encrypted_file_store.h"
 #include "platform/desktop/store_key_source.h"
 #include "platform/desktop/system_clock.h"
@@ -124,7 +125,8 @@ int app_main(int argc, char **argv) {
   platform::EncryptedFileStore store(settings.data_dir + "/secure-store.bin", keys);
   platform::SystemClock clock;
   QNetworkAccessManager network;
-  AppWindow window(settings, {&store, &clock, &network}, kPhonePortrait);
+  platform::DesktopBrowser browser;
+  AppWindow window(settings, {&store, &clock, &network, &browser}, kPhonePortrait);
   QString error;
   if (!window.load(&error)) {
     print_error(QStringLiteral("the layouts could not be loaded:\n") + error);

@@ -5,6 +5,7 @@ class QNetworkAccessManager;
 
 namespace cvn::platform {
 
+class Browser;
 class Clock;
 class SecureStore;
 
@@ -13,6 +14,7 @@ struct PlatformServices {
   SecureStore *secure_store = nullptr;
   Clock *clock = nullptr;
   QNetworkAccessManager *network = nullptr;
+  Browser *browser = nullptr;
 };
 
 } // namespace cvn::platform

@@ -55,6 +55,9 @@ public:
   const platform::PlatformServices &platform() const { return platform_; }
   platform::Clock &clock() const { return *platform_.clock; }
   platform::SecureStore &secure_store() const { return *platform_.secure_store; }
+  // Opens a page of the website (`path` such as "/privacy-policy/") in the system browser,
+  // in a new window; false when nothing opened it.
+  bool open_website_page(const QString &path) const;
 
   // The installation's identifier, settled by start-up before the first remote call.
   const QString &device_id() const { return device_id_; }

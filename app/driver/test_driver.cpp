@@ -93,9 +93,9 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
     own_remoting_ = std::make_unique<net::FakeRemoting>();
     remoting = own_remoting_.get();
   }
-  window_ = std::make_unique<AppWindow>(options.settings,
-                                        platform::PlatformServices{store_, &clock_, network_.get()},
-                                        options.surface, remoting);
+  window_ = std::make_unique<AppWindow>(
+      options.settings, platform::PlatformServices{store_, &clock_, network_.get(), &browser_},
+      options.surface, remoting);
   if (!window_->load(error)) return false;
   // The start-up routine sends the first calls, so the driver listens before it runs.
   QObject::connect(

@@ -5,6 +5,7 @@
 #include "net/client/cvn_amfphp.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/memory_secure_store.h"
+#include "platform/fake/recording_browser.h"
 #include "platform/settings.h"
 #include "shell/control.h"
 
@@ -125,6 +126,8 @@ public:
   QQuickView &view() const;
   platform::FakeClock &clock() { return clock_; }
   platform::MemorySecureStore &store() { return *store_; }
+  // Every address the app asked the system to open.
+  const std::vector<QUrl> &opened_addresses() const { return browser_.opened; }
   // The driver's own fake transport (DriverOptions::fake_gateway); null otherwise.
   net::FakeRemoting *fake_remoting() { return own_remoting_.get(); }
 
@@ -141,6 +144,7 @@ private:
   void send_key(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text);
 
   platform::FakeClock clock_;
+  platform::RecordingBrowser browser_;
   platform::MemorySecureStore own_store_;
   platform::MemorySecureStore *store_ = &own_store_;
   std::unique_ptr<RecordingNetwork> network_;

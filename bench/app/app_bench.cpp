@@ -16,6 +16,7 @@
 #include "app/global.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/memory_secure_store.h"
+#include "platform/fake/recording_browser.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/screen_catalog.h"
 #include "shell/screen_context.h"
@@ -184,7 +185,8 @@ int startup_child(int argc, char **argv, qint64 parent_t0) {
   cvn::platform::MemorySecureStore store;
   cvn::platform::FakeClock clock;
   QNetworkAccessManager network;
-  cvn::AppWindow window(offline_settings(), {&store, &clock, &network}, QSize(412, 915));
+  cvn::platform::RecordingBrowser browser;
+  cvn::AppWindow window(offline_settings(), {&store, &clock, &network, &browser}, QSize(412, 915));
   const qint64 t_load = monotonic_ns();
   QString error;
   if (!window.load(&error)) {

@@ -189,6 +189,13 @@ TEST_F(LoginScreenTest, EveryRefusalHasItsOwnEnding) {
   }
 }
 
+TEST_F(LoginScreenTest, TheForgottenPasswordLinkOpensTheWebsitesResetPage) {
+  ASSERT_TRUE(driver->tap("login_mobile_mc/forgot_password_button_mc")) << error();
+  ASSERT_EQ(driver->opened_addresses().size(), 1u);
+  EXPECT_EQ(driver->opened_addresses()[0].toString(),
+            "https://127.0.0.1:8443/my-account/reset-password/");
+}
+
 TEST_F(LoginScreenTest, SigningOutTellsTheServiceAndReturnsToTheLoginView) {
   sign_in("driver@example.com", "Haul-road7!");
   answer_login(user(amf::Value("1"), amf::Value("1")));

@@ -140,6 +140,15 @@ TEST_F(RegisterScreenTest, AnAcceptedRegistrationSignsInAndATakenAddressShowsBot
   EXPECT_TRUE(shown("verify_email_panel_mobile_mc")) << "handled as a login reply";
 }
 
+TEST_F(RegisterScreenTest, TheTermsAndPrivacyLinksOpenTheirPages) {
+  tap(kForm + "terms_link_mc");
+  tap(kForm + "privacy_link_mc");
+  ASSERT_EQ(driver->opened_addresses().size(), 2u);
+  EXPECT_EQ(driver->opened_addresses()[0].path(), "/terms-and-conditions/");
+  EXPECT_EQ(driver->opened_addresses()[1].path(), "/privacy-policy/");
+  EXPECT_EQ(driver->opened_addresses()[1].scheme(), "https");
+}
+
 TEST_F(RegisterScreenTest, VerifyResendAndCancel) {
   fill("Dana Driver", "dana@example.com", "Haul-road7!x", "Haul-road7!x", true);
   tap_register();
