@@ -10,6 +10,7 @@
 #include "tests/driver/offline_settings.h"
 
 #include <QQuickItem>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace cvn {
@@ -51,18 +52,24 @@ protected:
     }
   }
   void tap(const QString &path) { ASSERT_TRUE(driver->tap(path)) << error(); }
-  // The register button, scrolled into reach: notes make the page longer than the screen.
-  void tap_register() {
-    const Control button = driver->control(kForm + "register_mc");
-    for (QQuickItem *i = button.item(); i; i = i->parentItem()) {
-      if (!i->property("contentY").isValid()) continue;
-      const qreal end = i->property("contentHeight").toReal() - i->height();
-      i->setProperty("contentY", std::max<qreal>(0, end));
+  // Taps a control after scrolling its page so it is in reach: notes make a page longer
+  // than the screen.
+  void tap_in_reach(const QString &path) {
+    const Control target = driver->control(path);
+    ASSERT_TRUE(target.exists()) << path.toStdString();
+    for (QQuickItem *pane = target.item()->parentItem(); pane; pane = pane->parentItem()) {
+      if (!pane->property("contentY").isValid()) continue;
+      QQuickItem *content = pane->property("contentItem").value<QQuickItem *>();
+      const qreal top = target.item()->mapToItem(content, QPointF(0, 0)).y();
+      const qreal furthest =
+          std::max<qreal>(0, pane->property("contentHeight").toReal() - pane->height());
+      pane->setProperty("contentY", std::clamp<qreal>(top - pane->height() / 2, 0, furthest));
       break;
     }
     driver->settle();
-    tap(kForm + "register_mc");
+    tap(path);
   }
+  void tap_register() { tap_in_reach(kForm + "register_mc"); }
   void answer_last(amf::Value reply) {
     fake->reply_to(fake->sent().size() - 1, FakeRemoting::Answer::result(std::move(reply)));
     driver->settle();
@@ -220,7 +227,7 @@ TEST_F(RegisterScreenTest, ThreeDifferentQuestionsAndTheirAnswersAreSavedThenThe
   driver->context().screens().show_security_questions();
   driver->settle();
   const QString popup = QStringLiteral("security_questions_mobile_mc/");
-  tap(popup + "save_mc");
+  tap_in_reach(popup + "save_mc");
   for (const char *note : {"answer1_error_mc", "answer2_error_mc", "answer3_error_mc",
                            "question1_error_mc", "unique_error2_mc", "unique_error3_mc"})
     EXPECT_TRUE(shown(popup + note)) << note;
@@ -231,13 +238,13 @@ TEST_F(RegisterScreenTest, ThreeDifferentQuestionsAndTheirAnswersAreSavedThenThe
   for (int k = 1; k <= 3; ++k)
     ASSERT_TRUE(driver->type(popup + QStringLiteral("answer%1_txt").arg(k),
                              QStringLiteral("answer %1").arg(k)));
-  tap(popup + "save_mc");
+  tap_in_reach(popup + "save_mc");
   EXPECT_TRUE(shown(popup + "unique_error2_mc")) << "the same question twice";
   EXPECT_FALSE(shown(popup + "unique_error3_mc"));
   EXPECT_EQ(fake->count("save_security_answers"), 0u);
 
   registration->question2Box->set_selected(QStringLiteral("11"));
-  tap(popup + "save_mc");
+  tap_in_reach(popup + "save_mc");
   ASSERT_EQ(fake->count("save_security_answers"), 1u);
   const auto args = fake->last("save_security_answers")->own_arguments();
   EXPECT_EQ(args.at(1), amf::integer(12)) << "ids go back as the list gave them";
@@ -249,7 +256,7 @@ TEST_F(RegisterScreenTest, ThreeDifferentQuestionsAndTheirAnswersAreSavedThenThe
   driver->settle();
   EXPECT_TRUE(shown("security_questions_mobile_mc")) << "a fault only takes the busy box away";
 
-  tap(popup + "save_mc");
+  tap_in_reach(popup + "save_mc");
   fake->reply_to(fake->sent().size() - 1, FakeRemoting::Answer::result(amf::Value(true)));
   driver->settle();
   EXPECT_FALSE(shown("security_questions_mobile_mc"));
