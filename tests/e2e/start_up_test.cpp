@@ -194,3 +194,37 @@ TEST_F(StartUpTest, ANewDriverRegistersVerifiesPicksQuestionsAndReachesTheDashbo
 
 } // namespace
 } // namespace cvn::testing
+
+namespace cvn::testing {
+namespace {
+
+// Ten idle minutes after signing in bring the warning, and thirty seconds later the logout,
+// which the service hears.
+TEST_F(StartUpTest, TenIdleMinutesAfterSigningInBringTheWarningAndThenTheLogout) {
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  wait_for_start_up(*driver);
+  ASSERT_TRUE(driver->tap("eula_mobile_mc/close_btn")) << driver->error().toStdString();
+  driver->context().gateway().register_("Idle Driver", "idle.e2e@example.com", "Haul-road7!x");
+  ASSERT_TRUE(driver->wait_for_call("register")) << driver->error().toStdString();
+  driver->context().screens().hide_popups();
+  driver->context().screens().show_login();
+  ASSERT_TRUE(driver->type("login_mobile_mc/username_txt", "idle.e2e@example.com"));
+  ASSERT_TRUE(driver->type("login_mobile_mc/password_txt", "Haul-road7!x"));
+  ASSERT_TRUE(driver->tap("login_mobile_mc/signin_button_mc"));
+  ASSERT_TRUE(driver->wait_for_call("login")) << driver->error().toStdString();
+  ASSERT_EQ(driver->last_call("login")->outcome, Outcome::Result);
+  driver->context().screens().hide_popups(); // the verify-email popup of a new account
+
+  driver->advance(10 * 60 * 1000);
+  ASSERT_TRUE(driver->visible("activity_alert_mc"));
+  EXPECT_EQ(driver->text("activity_alert_mc/timeout_txt"), "Expires in 30 Seconds");
+  driver->advance(30 * 1000);
+  EXPECT_FALSE(driver->visible("activity_alert_mc"));
+  EXPECT_TRUE(driver->visible("login_mobile_mc"));
+  ASSERT_TRUE(driver->wait_for_call("logout")) << driver->error().toStdString();
+  EXPECT_EQ(driver->last_call("logout")->outcome, Outcome::Result) << "the session was live";
+}
+
+} // namespace
+} // namespace cvn::testing
