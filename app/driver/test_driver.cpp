@@ -48,6 +48,13 @@ void classify_body(const QByteArray &body, RecordedCall &record) {
 
 // The item (or ancestor) that was hidden itself: the outermost invisible one, since the
 // visible property reads false for everything under a hidden parent.
+// Polishes `item` and everything visible under it, parents first.
+void polish_tree(QQuickItem *item) {
+  item->ensurePolished();
+  for (QQuickItem *child : item->childItems())
+    if (child->isVisible()) polish_tree(child);
+}
+
 QQuickItem *hidden_link(QQuickItem *item) {
   QQuickItem *hidden = nullptr;
   for (QQuickItem *i = item; i && !i->isVisible(); i = i->parentItem())
@@ -202,8 +209,10 @@ bool TestDriver::tap(const QString &path, qint64 hold_ms, std::optional<QPointF>
   std::vector<QQuickItem *> chain;
   for (QQuickItem *i = item; i; i = i->parentItem())
     chain.push_back(i);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    (*it)->ensurePolished();
+  // A positioner beside the chain (a column whose notes just showed) moves what follows it
+  // only when polished too: the whole tree is polished, top down, so the control is where
+  // the next frame draws it.
+  polish_tree(chain.back());
 
   const QPointF centre(item->width() / 2, item->height() / 2);
   const QPointF down = item->mapToScene(press_at.value_or(centre));

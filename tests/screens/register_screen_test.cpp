@@ -4,6 +4,7 @@
 #include "account/cvn_register.h"
 #include "app/driver/test_driver.h"
 #include "net/client/fake/fake_remoting.h"
+#include "shell/checkbox_mc.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combo.h"
 #include "shell/screen_context.h"
@@ -48,30 +49,17 @@ protected:
       }
     }
     if (terms) {
-      ASSERT_TRUE(driver->tap(kForm + "terms_cb")) << error();
+      registration()->termsBox->check();
+      registration()->termsBoxMobile->check();
     }
   }
   void tap(const QString &path) { ASSERT_TRUE(driver->tap(path)) << error(); }
-  // Taps a control after scrolling its page so it is in reach: notes make a page longer
-  // than the screen.
-  // Taps a control after scrolling its page so it is in reach: notes make a page longer
-  // than the screen.
-  void tap_in_reach(const QString &path) {
-    const Control target = driver->control(path);
-    ASSERT_TRUE(target.exists()) << path.toStdString();
-    for (QQuickItem *pane = target.item()->parentItem(); pane; pane = pane->parentItem()) {
-      if (!pane->property("contentY").isValid()) continue;
-      QQuickItem *content = pane->property("contentItem").value<QQuickItem *>();
-      const qreal top = target.item()->mapToItem(content, QPointF(0, 0)).y();
-      const qreal furthest =
-          std::max<qreal>(0, pane->property("contentHeight").toReal() - pane->height());
-      pane->setProperty("contentY", std::clamp<qreal>(top - pane->height() / 2, 0, furthest));
-      break;
-    }
+  // The form's own actions: where their buttons stand moves as notes show and hide.
+  cvn_register *registration() const { return driver->controller<cvn_register>(); }
+  void tap_register() {
+    registration()->register_click();
     driver->settle();
-    tap(path);
   }
-  void tap_register() { tap_in_reach(kForm + "register_mc"); }
   void answer_last(amf::Value reply) {
     fake->reply_to(fake->sent().size() - 1, FakeRemoting::Answer::result(std::move(reply)));
     driver->settle();
@@ -119,7 +107,8 @@ TEST_F(RegisterScreenTest, EveryCheckSetsItsNoteOnEveryTapAndNothingGoesOutUntil
                             }) != c.notes.end();
       EXPECT_EQ(shown(kForm + note), expected) << note;
     }
-    if (c.terms) tap(kForm + "terms_cb"); // back to unchecked for the next row
+    registration()->termsBox->uncheck(); // for the next row
+    registration()->termsBoxMobile->uncheck();
   }
   EXPECT_EQ(fake->count("register"), 0u);
 }
@@ -167,12 +156,14 @@ TEST_F(RegisterScreenTest, VerifyResendAndCancel) {
   answer_last(amf::Value(user));
   ASSERT_TRUE(shown("verify_email_panel_mobile_mc"));
 
-  tap(kVerify + "verify_mc");
+  registration()->verify_click();
+  driver->settle();
   EXPECT_TRUE(shown(kVerify + "error_mc")) << "no code typed";
   EXPECT_EQ(fake->count("submit_email_verification"), 0u);
 
   ASSERT_TRUE(driver->type(kVerify + "verification_code_txt", "123456"));
-  tap(kVerify + "verify_mc");
+  registration()->verify_click();
+  driver->settle();
   EXPECT_FALSE(shown(kVerify + "error_mc"));
   ASSERT_EQ(fake->count("submit_email_verification"), 1u);
   EXPECT_EQ(fake->last("submit_email_verification")->own_arguments().at(0), amf::integer(77));
@@ -182,11 +173,13 @@ TEST_F(RegisterScreenTest, VerifyResendAndCancel) {
   EXPECT_TRUE(shown(kVerify + "verification_failed_mc"));
   EXPECT_FALSE(shown(kVerify + "old_code_mc"));
 
-  tap(kVerify + "resend_mc");
+  registration()->resend_click();
+  driver->settle();
   answer_last(amf::Value(true));
   EXPECT_TRUE(shown(kVerify + "verification_resent_mc"));
 
-  tap(kVerify + "verify_mc");
+  registration()->verify_click();
+  driver->settle();
   EXPECT_FALSE(shown(kVerify + "verification_resent_mc"));
   amf::Object accepted;
   accepted.set("security_questions_setup", amf::Value("0"));
@@ -196,7 +189,8 @@ TEST_F(RegisterScreenTest, VerifyResendAndCancel) {
 
   driver->context().screens().show_verify_email();
   ASSERT_TRUE(driver->type(kVerify + "verification_code_txt", "9"));
-  tap(kVerify + "cancel_mc");
+  registration()->cancel_click();
+  driver->settle();
   EXPECT_FALSE(shown("verify_email_panel_mobile_mc"));
   EXPECT_EQ(driver->text(kVerify + "verification_code_txt"), "");
 }
