@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -86,11 +88,42 @@ amf::Value refusal(std::string_view error) {
   return o;
 }
 
+// The account's chosen questions, with their texts, in the order they were saved; at most
+// `limit` of them.
+amf::Array chosen_questions(UnitOfWork &uow, UserId account_id, std::size_t limit) {
+  amf::Array chosen;
+  const std::vector<SecurityAnswer> answers = uow.security_answers().list(account_id);
+  const std::vector<SecurityQuestion> offered = uow.reference().security_questions();
+  for (const SecurityAnswer &answer : answers) {
+    for (const SecurityQuestion &q : offered) {
+      if (q.id != answer.question_id || chosen.dense.size() >= limit) continue;
+      amf::Object row;
+      row.set("question_id", amf::integer(q.id));
+      row.set("question", q.text);
+      chosen.dense.push_back(amf::Value(std::move(row)));
+    }
+  }
+  return chosen;
+}
+
 // A refused login: the same shape for an unknown address and a wrong password.
 amf::Value login_refusal(bool locked) {
   amf::Object o;
   o.set("error", std::string(locked ? "account_locked" : "invalid_login"));
   o.set("locked", locked);
+  return o;
+}
+
+// A locked account's refusal also names what the reactivation road asks: the user id and
+// the first two chosen questions. No personal or medical field goes with it.
+amf::Value locked_refusal(UnitOfWork &uow, UserId account_id) {
+  amf::Object user;
+  user.set("user_id", amf::integer(account_id));
+  user.set("security_questions", amf::Value(chosen_questions(uow, account_id, 2)));
+  amf::Object o;
+  o.set("error", std::string("account_locked"));
+  o.set("locked", true);
+  o.set("user", amf::Value(std::move(user)));
   return o;
 }
 
@@ -127,19 +160,7 @@ Fault texts_expected(const Call &call) {
 // The user record of a login reply, with the fields the service keeps so far; the
 // examination fields saved for the user come along under their own names.
 amf::Value user_record(UnitOfWork &uow, const Account &a) {
-  // The account's chosen questions, with their texts, for the reactivation road.
-  amf::Array chosen;
-  const std::vector<SecurityAnswer> answers = uow.security_answers().list(a.id);
-  const std::vector<SecurityQuestion> offered = uow.reference().security_questions();
-  for (const SecurityAnswer &answer : answers) {
-    for (const SecurityQuestion &q : offered) {
-      if (q.id != answer.question_id) continue;
-      amf::Object row;
-      row.set("question_id", amf::integer(q.id));
-      row.set("question", q.text);
-      chosen.dense.push_back(amf::Value(std::move(row)));
-    }
-  }
+  amf::Array chosen = chosen_questions(uow, a.id, std::numeric_limits<std::size_t>::max());
   amf::Object o;
   for (const auto &[name, value] : uow.exam_data().load_fields(a.id))
     o.set(name, value);
@@ -147,7 +168,7 @@ amf::Value user_record(UnitOfWork &uow, const Account &a) {
   o.set("user_email", a.email);
   o.set("full_name", a.name);
   o.set("email_verified", std::string(a.email_verified ? "1" : "0"));
-  o.set("security_questions_setup", std::string(answers.empty() ? "0" : "1"));
+  o.set("security_questions_setup", std::string(chosen.dense.empty() ? "0" : "1"));
   o.set("security_questions", amf::Value(std::move(chosen)));
   o.set("answers", amf::Array{});
   o.set("answer_details", amf::Array{});
@@ -238,11 +259,14 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
     const UnixSeconds now = ctx->clock->now();
     const std::string device(call.device_id);
     return call.storage.transaction([&](UnitOfWork &uow) {
-      if (!right)
-        return login_refusal(uow.accounts().count_failed_login(account->id) >=
-                             ctx->max_failed_logins);
+      if (!right) {
+        if (uow.accounts().count_failed_login(account->id) < ctx->max_failed_logins)
+          return login_refusal(false);
+        return locked_refusal(uow, account->id);
+      }
       const auto current = uow.accounts().find(account->id);
-      if (!current || current->failed_logins >= ctx->max_failed_logins) return login_refusal(true);
+      if (!current) return login_refusal(false);
+      if (current->failed_logins >= ctx->max_failed_logins) return locked_refusal(uow, account->id);
       uow.accounts().clear_failed_logins(account->id);
       uow.sessions().start(account->id, device, now);
       return user_record(uow, *current);

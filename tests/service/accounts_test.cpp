@@ -269,7 +269,11 @@ TEST_P(AccountsTest, LoginRefusalLooksTheSameForAnUnknownAddressAndAWrongPasswor
 }
 
 TEST_P(AccountsTest, ConsecutiveWrongPasswordsLockTheAccountAndOnlyIt) {
-  register_user("lock@example.com");
+  const amf::Value id = register_user("lock@example.com");
+  ASSERT_EQ(result("save_security_answers",
+                   {id, amf::integer(3), amf::Value("Blue Truck"), amf::integer(1),
+                    amf::Value("Fido"), amf::integer(2), amf::Value("Main St")}),
+            amf::Value(true));
   register_user("bystander@example.com");
   auto login = [&](const char *email, const char *password) {
     return result("login", {amf::Value(email), amf::Value(password)});
@@ -287,6 +291,18 @@ TEST_P(AccountsTest, ConsecutiveWrongPasswordsLockTheAccountAndOnlyIt) {
   const amf::Value last = login("lock@example.com", "Wrong-pass9!");
   EXPECT_EQ(text_member(last, "error"), "account_locked");
   EXPECT_TRUE(locked(last));
+  // The refusal names what reactivation asks, and nothing personal.
+  const amf::Value *user = last.member("user");
+  ASSERT_TRUE(user && user->get<amf::Object>());
+  EXPECT_EQ(*user->member("user_id"), id);
+  const auto *asked = user->member("security_questions")->get<amf::Array>();
+  ASSERT_TRUE(asked);
+  ASSERT_EQ(asked->dense.size(), 2u);
+  EXPECT_EQ(*asked->dense[0].member("question_id"), amf::integer(3));
+  EXPECT_EQ(*asked->dense[1].member("question_id"), amf::integer(1));
+  EXPECT_FALSE(text_member(asked->dense[1], "question").empty());
+  for (const char *personal : {"user_email", "full_name", "email_verified", "answers"})
+    EXPECT_EQ(user->member(personal), nullptr) << personal;
   const amf::Value right = login("lock@example.com", kPassword);
   EXPECT_TRUE(locked(right)) << "the right password opens a locked account";
   EXPECT_EQ(right.member("user_id"), nullptr);
