@@ -260,18 +260,6 @@ TEST(Trailing, BytesAfterTheLastMessageOrValue) {
   EXPECT_EQ(amf::decode_amf3(v).error, Error::TrailingBytes);
 }
 
-void put_u29(std::vector<std::uint8_t> &b, std::uint32_t n) {
-  auto v = amf::encode_amf3(amf::Value(std::int32_t(n))).value.value(); // 04 then the U29
-  b.insert(b.end(), v.begin() + 1, v.end());
-}
-
-// An array header with `n` dense elements and no keys.
-void put_array(std::vector<std::uint8_t> &b, std::uint32_t n) {
-  b.push_back(0x09);
-  put_u29(b, n << 1 | 1);
-  b.push_back(0x01);
-}
-
 // Reference blow-up: small inputs that would copy far more than they hold.
 TEST(Budget, ReferencesCannotMultiplyTheDecodedTree) {
   // An array of 4000 nulls referenced 100000 times: ~200 kB of input, ~16 GB of tree.

@@ -16,18 +16,6 @@ using namespace cvn::amf_samples;
 
 constexpr std::size_t kMiB = std::size_t(1) << 20;
 
-void put_u29(std::vector<std::uint8_t> &b, std::uint32_t n) {
-  auto v = amf::encode_amf3(amf::Value(std::int32_t(n))).value.value(); // 04 then the U29
-  b.insert(b.end(), v.begin() + 1, v.end());
-}
-
-// An array header with `n` dense elements and no keys.
-void put_array(std::vector<std::uint8_t> &b, std::uint32_t n) {
-  b.push_back(0x09);
-  put_u29(b, n << 1 | 1);
-  b.push_back(0x01);
-}
-
 // [big, ref, ref, ...]: `copies` copies of the entry-1 value written by `put`, which
 // must be one object-table value (array, byte array) with none inside it.
 std::vector<std::uint8_t> copies_of(std::uint32_t copies,

@@ -3,8 +3,10 @@
 
 #include "net/amf/amf_codec.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace cvn::amf_samples {
 
@@ -263,6 +265,19 @@ inline amf::Packet user_record_request() {
   m.body = args;
   p.messages.push_back(m);
   return p;
+}
+
+// Appends the AMF3 variable-length encoding of `n` (below 2^29).
+inline void put_u29(std::vector<std::uint8_t> &b, std::uint32_t n) {
+  auto v = amf::encode_amf3(amf::Value(std::int32_t(n))).value.value(); // 04 then the U29
+  b.insert(b.end(), v.begin() + 1, v.end());
+}
+
+// Appends an array header with `n` dense elements and no keys.
+inline void put_array(std::vector<std::uint8_t> &b, std::uint32_t n) {
+  b.push_back(0x09);
+  put_u29(b, n << 1 | 1);
+  b.push_back(0x01);
 }
 
 } // namespace cvn::amf_samples

@@ -27,18 +27,17 @@ Outcome corvane(const QStringList &args, const QString &home) {
           QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
+bool write_file(const QString &path, const char *text) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(text) == qint64(qstrlen(text));
+}
+
 TEST(CommandLine, AnswersWithoutADisplay) {
   QTemporaryDir home;
   const QString ini = home.filePath("corvane.ini");
-  QFile f(ini);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("maps_host=https://maps.file.example\n");
-  f.close();
+  ASSERT_TRUE(write_file(ini, "maps_host=https://maps.file.example\n"));
   const QString cleartext = home.filePath("cleartext.ini");
-  QFile g(cleartext);
-  ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-  g.write("gateway_url=http://127.0.0.1:8443/amfphp/Amfphp/index.php\n");
-  g.close();
+  ASSERT_TRUE(write_file(cleartext, "gateway_url=http://127.0.0.1:8443/amfphp/Amfphp/index.php\n"));
 
   struct Case {
     QStringList args;

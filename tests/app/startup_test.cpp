@@ -22,15 +22,7 @@ namespace {
 // left it, before any reply (or failure) arrives.
 std::unique_ptr<cvn::TestDriver> boot(QSize surface = cvn::TestDriver::kPhonePortrait,
                                       cvn::platform::MemorySecureStore *store = nullptr) {
-  cvn::DriverOptions options;
-  options.settings = cvn::testing::offline_settings();
-  options.surface = surface;
-  options.store = store;
-  options.fake_gateway = true;
-  QString error;
-  auto driver = cvn::TestDriver::boot(options, &error);
-  EXPECT_TRUE(driver) << error.toStdString();
-  return driver;
+  return cvn::testing::boot_offline(surface, store, cvn::testing::Gateway::fake);
 }
 
 TEST(StartupTest, FillsTheSharedStateInItsFixedOrder) {

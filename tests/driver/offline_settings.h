@@ -18,13 +18,18 @@ inline Settings offline_settings() {
   return s;
 }
 
-// The whole app on the offline settings, with a fresh store unless one is given.
+enum class Gateway { offline, fake };
+
+// The whole app on the offline settings, with a fresh store unless one is given. With the
+// fake gateway, calls stay unanswered until the test answers them (`fake_remoting()`).
 inline std::unique_ptr<TestDriver> boot_offline(QSize surface = TestDriver::kPhonePortrait,
-                                                platform::MemorySecureStore *store = nullptr) {
+                                                platform::MemorySecureStore *store = nullptr,
+                                                Gateway gateway = Gateway::offline) {
   DriverOptions options;
   options.settings = offline_settings();
   options.surface = surface;
   options.store = store;
+  options.fake_gateway = gateway == Gateway::fake;
   QString error;
   auto driver = TestDriver::boot(options, &error);
   EXPECT_TRUE(driver) << error.toStdString();

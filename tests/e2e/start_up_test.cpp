@@ -27,6 +27,28 @@ protected:
   static QList<SecurityQuestion> questions(const TestDriver &driver) {
     return driver.controller<cvn_register>()->security_questions();
   }
+
+  // A fresh install once start-up is done and the agreement is closed; null on failure.
+  std::unique_ptr<TestDriver> boot_past_agreement() {
+    auto driver = boot();
+    if (!driver) return nullptr;
+    wait_for_start_up(*driver);
+    if (!driver->tap("eula_mobile_mc/close_btn")) {
+      ADD_FAILURE() << driver->error().toStdString();
+      return nullptr;
+    }
+    return driver;
+  }
+
+  // An account made through the gateway, without going through the registration screen;
+  // false when the call got no reply.
+  static bool register_account(TestDriver &driver, const QString &name, const QString &email) {
+    driver.context().gateway().register_(name, email, "Haul-road7!x");
+    const bool replied = driver.wait_for_call("register");
+    EXPECT_TRUE(replied) << driver.error().toStdString();
+    driver.context().screens().hide_popups(); // the reply is a login reply, handled elsewhere
+    return replied;
+  }
 };
 
 TEST_F(StartUpTest, SendsTheAgreementThenTheQuestionsSignedForThisDeviceAndShowsTheAnswers) {
@@ -103,23 +125,13 @@ TEST_F(StartUpTest, AWrongSigningConstantGetsAFaultAndTheServiceKeepsAnswering) 
   EXPECT_TRUE(driver->visible("eula_mobile_mc"));
 }
 
-} // namespace
-} // namespace cvn::testing
-
-namespace cvn::testing {
-namespace {
-
 // Signing in against the real service: an account made through the gateway, a wrong
 // password refused with the note, then the right one routed to the e-mail verification
 // that a new account still needs.
 TEST_F(StartUpTest, SigningInAgainstTheServiceRefusesAWrongPasswordAndRoutesANewAccount) {
-  auto driver = boot();
+  auto driver = boot_past_agreement();
   ASSERT_TRUE(driver);
-  wait_for_start_up(*driver);
-  ASSERT_TRUE(driver->tap("eula_mobile_mc/close_btn")) << driver->error().toStdString();
-  driver->context().gateway().register_("Dana Driver", "dana.e2e@example.com", "Haul-road7!x");
-  ASSERT_TRUE(driver->wait_for_call("register")) << driver->error().toStdString();
-  driver->context().screens().hide_popups(); // the reply is a login reply, handled elsewhere
+  ASSERT_TRUE(register_account(*driver, "Dana Driver", "dana.e2e@example.com"));
   auto sign_in = [&](const QString &password) {
     driver->control("login_mobile_mc/username_txt").set_text({});
     driver->control("login_mobile_mc/password_txt").set_text({});
@@ -139,19 +151,11 @@ TEST_F(StartUpTest, SigningInAgainstTheServiceRefusesAWrongPasswordAndRoutesANew
   EXPECT_FALSE(driver->visible("loading_mc"));
 }
 
-} // namespace
-} // namespace cvn::testing
-
-namespace cvn::testing {
-namespace {
-
 // A new driver's road against the real service: register in the app, read the code the
 // service mailed, verify, pick three questions, and land on the dashboard with the tips.
 TEST_F(StartUpTest, ANewDriverRegistersVerifiesPicksQuestionsAndReachesTheDashboard) {
-  auto driver = boot();
+  auto driver = boot_past_agreement();
   ASSERT_TRUE(driver);
-  wait_for_start_up(*driver);
-  ASSERT_TRUE(driver->tap("eula_mobile_mc/close_btn")) << driver->error().toStdString();
   driver->context().screens().show_register();
   driver->settle();
   const QString form = QStringLiteral("register_mobile_mc/");
@@ -192,22 +196,12 @@ TEST_F(StartUpTest, ANewDriverRegistersVerifiesPicksQuestionsAndReachesTheDashbo
   EXPECT_EQ(driver->text("alert_mobile_mc/alerttitle_txt"), "Helpful Security Tips");
 }
 
-} // namespace
-} // namespace cvn::testing
-
-namespace cvn::testing {
-namespace {
-
 // Ten idle minutes after signing in bring the warning, and thirty seconds later the logout,
 // which the service hears.
 TEST_F(StartUpTest, TenIdleMinutesAfterSigningInBringTheWarningAndThenTheLogout) {
-  auto driver = boot();
+  auto driver = boot_past_agreement();
   ASSERT_TRUE(driver);
-  wait_for_start_up(*driver);
-  ASSERT_TRUE(driver->tap("eula_mobile_mc/close_btn")) << driver->error().toStdString();
-  driver->context().gateway().register_("Idle Driver", "idle.e2e@example.com", "Haul-road7!x");
-  ASSERT_TRUE(driver->wait_for_call("register")) << driver->error().toStdString();
-  driver->context().screens().hide_popups();
+  ASSERT_TRUE(register_account(*driver, "Idle Driver", "idle.e2e@example.com"));
   driver->context().screens().show_login();
   ASSERT_TRUE(driver->type("login_mobile_mc/username_txt", "idle.e2e@example.com"));
   ASSERT_TRUE(driver->type("login_mobile_mc/password_txt", "Haul-road7!x"));

@@ -59,12 +59,8 @@ TEST(AccountRulesTest, ThePasswordRulesEachCountTheirOwnCharacters) {
 class LoginScreenTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    DriverOptions options;
-    options.settings = testing::offline_settings();
-    options.fake_gateway = true;
-    QString error;
-    driver = TestDriver::boot(options, &error);
-    ASSERT_TRUE(driver) << error.toStdString();
+    driver = testing::boot_offline(TestDriver::kPhonePortrait, nullptr, testing::Gateway::fake);
+    ASSERT_TRUE(driver);
     fake = driver->fake_remoting();
   }
   // Types into the portrait login form and taps sign-in.

@@ -25,12 +25,8 @@ const QString kVerify = QStringLiteral("verify_email_panel_mobile_mc/");
 class RegisterScreenTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    DriverOptions options;
-    options.settings = testing::offline_settings();
-    options.fake_gateway = true;
-    QString error;
-    driver = TestDriver::boot(options, &error);
-    ASSERT_TRUE(driver) << error.toStdString();
+    driver = testing::boot_offline(TestDriver::kPhonePortrait, nullptr, testing::Gateway::fake);
+    ASSERT_TRUE(driver);
     fake = driver->fake_remoting();
     driver->context().screens().show_register();
     driver->settle();

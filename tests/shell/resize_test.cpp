@@ -71,7 +71,9 @@ TEST_F(ResizeTest, AScreenOfAnotherSizeFitsEveryLayoutAgain) {
     const QRectF view = drawn(driver->control(portrait ? "personal_mobile_mc" : "personal_mc"));
     EXPECT_LE(view.right(), s.w + 0.5);
     EXPECT_GE(view.left(), -0.5);
-    if (portrait) EXPECT_NEAR(view.width(), s.w, 0.5);
+    if (portrait) {
+      EXPECT_NEAR(view.width(), s.w, 0.5);
+    }
     expect_everything_open(QSizeF(s.w, s.h));
   }
 }
