@@ -125,12 +125,32 @@ void add_security_answers(sql::Connection &c) {
   )sql");
 }
 
+// A password older than the service allows must be changed, and a login with the one
+// before the last change is told when it changed; a locked account's road back is open
+// to one device for a while.
+void add_password_history_and_reactivation(sql::Connection &c) {
+  c.execute_schema(R"sql(
+    ALTER TABLE account ADD COLUMN password_changed_at BIGINT NOT NULL DEFAULT 0;
+    UPDATE account SET password_changed_at = created_at;
+    ALTER TABLE account ADD COLUMN previous_password_hash TEXT NOT NULL DEFAULT '';
+    CREATE TABLE reactivation (
+      user_id       BIGINT  NOT NULL REFERENCES account (user_id) ON DELETE CASCADE,
+      device_id     TEXT    NOT NULL,
+      expires_at    BIGINT  NOT NULL,
+      code_verified INTEGER NOT NULL DEFAULT 0 CHECK (code_verified IN (0, 1)),
+      tries         INTEGER NOT NULL DEFAULT 0,
+      PRIMARY KEY (user_id, device_id)
+    );
+  )sql");
+}
+
 // Append new steps at the end; never edit one that has shipped.
 constexpr Migration kMigrations[] = {
     {1, "agreements and security questions", &create_initial_schema},
     {2, "accounts, sessions, codes, outbox and the users' data", &create_account_and_user_data},
     {3, "session activity and failed logins", &add_session_activity},
     {4, "security answers", &add_security_answers},
+    {5, "password history and reactivation", &add_password_history_and_reactivation},
 };
 
 } // namespace

@@ -33,6 +33,7 @@ public:
   virtual ReferenceStore &reference() = 0;
   virtual AccountStore &accounts() = 0;
   virtual SessionStore &sessions() = 0;
+  virtual ReactivationStore &reactivations() = 0;
   virtual CodeStore &codes() = 0;
   virtual SecurityAnswerStore &security_answers() = 0;
   virtual ExamDataStore &exam_data() = 0;

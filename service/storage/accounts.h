@@ -28,6 +28,10 @@ struct Account {
   bool email_verified = false;
   UnixSeconds created_at = 0;
   int failed_logins = 0; // wrong passwords since the last good one
+  // When the password was last set (at registration, then at each change).
+  UnixSeconds password_changed_at = 0;
+  // The hash of the password before the last change; empty before any change.
+  std::string previous_password_hash;
 };
 
 // E-mail addresses are matched without regard to the case of ASCII letters.
@@ -41,7 +45,10 @@ public:
   virtual std::optional<Account> find_by_email(const std::string &email) = 0;
   // Each returns false when there is no such account.
   virtual bool mark_email_verified(UserId id) = 0;
-  virtual bool set_password_hash(UserId id, const std::string &password_hash) = 0;
+  // The new hash replaces the current one, which becomes the previous one; the password
+  // counts as changed at `changed_at`.
+  virtual bool set_password_hash(UserId id, const std::string &password_hash,
+                                 UnixSeconds changed_at) = 0;
   // Counts one more wrong password and returns the new count (0 for no such account).
   virtual int count_failed_login(UserId id) = 0;
   virtual void clear_failed_logins(UserId id) = 0;
@@ -103,6 +110,31 @@ public:
   virtual void replace(UserId user, const std::vector<SecurityAnswer> &answers) = 0;
   // In position order; empty when none were saved.
   virtual std::vector<SecurityAnswer> list(UserId user) = 0;
+};
+
+// The road back into a locked account, open to the one device that got the locked login's
+// refusal, for a short time: it must prove the e-mail address (a code) and then answer
+// two security questions.
+struct Reactivation {
+  UserId user_id = 0;
+  std::string device_id;
+  UnixSeconds expires_at = 0;
+  bool code_verified = false; // an e-mailed code was accepted on this road
+  int tries = 0;              // wrong security answers given on this road
+};
+
+class ReactivationStore {
+public:
+  virtual ~ReactivationStore() = default;
+
+  // Opens (or opens again, from the start) the road of this account on this device.
+  virtual void open(UserId user, const std::string &device_id, UnixSeconds expires_at) = 0;
+  virtual std::optional<Reactivation> find(UserId user, const std::string &device_id) = 0;
+  virtual void mark_code_verified(UserId user, const std::string &device_id) = 0;
+  // Counts one more wrong answer and returns the new count (0 when there is no road).
+  virtual int count_try(UserId user, const std::string &device_id) = 0;
+  // Closes the account's roads on every device.
+  virtual void close_all(UserId user) = 0;
 };
 
 } // namespace cvn::service

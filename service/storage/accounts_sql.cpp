@@ -13,8 +13,8 @@ std::string email_key(const std::string &email) {
 }
 
 constexpr const char *kAccountColumns =
-    "SELECT user_id, name, email, password_hash, email_verified, created_at, failed_logins "
-    "FROM account ";
+    "SELECT user_id, name, email, password_hash, email_verified, created_at, failed_logins, "
+    "password_changed_at, previous_password_hash FROM account ";
 
 Account account_of(const Row &row) {
   return Account{row.integer(0),
@@ -23,14 +23,16 @@ Account account_of(const Row &row) {
                  row.text(3),
                  row.integer(4) != 0,
                  row.integer(5),
-                 static_cast<int>(row.integer(6))};
+                 static_cast<int>(row.integer(6)),
+                 row.integer(7),
+                 row.text(8)};
 }
 
 } // namespace
 
 std::optional<UserId> SqlAccounts::create(const NewAccount &a) {
-  auto row = c_.query_one("INSERT INTO account (name, email, email_key, password_hash, created_at) "
-                          "VALUES ($1, $2, $3, $4, $5) "
+  auto row = c_.query_one("INSERT INTO account (name, email, email_key, password_hash, created_at, "
+                          "password_changed_at) VALUES ($1, $2, $3, $4, $5, $5) "
                           "ON CONFLICT (email_key) DO NOTHING RETURNING user_id",
                           a.name, a.email, email_key(a.email), a.password_hash, a.created_at);
   if (!row) return std::nullopt;
@@ -54,9 +56,12 @@ bool SqlAccounts::mark_email_verified(UserId id) {
               .empty();
 }
 
-bool SqlAccounts::set_password_hash(UserId id, const std::string &password_hash) {
-  return !c_.query("UPDATE account SET password_hash = $1 WHERE user_id = $2 RETURNING user_id",
-                   password_hash, id)
+bool SqlAccounts::set_password_hash(UserId id, const std::string &password_hash,
+                                    UnixSeconds changed_at) {
+  return !c_.query("UPDATE account SET previous_password_hash = password_hash, "
+                   "password_hash = $1, password_changed_at = $2 WHERE user_id = $3 "
+                   "RETURNING user_id",
+                   password_hash, changed_at, id)
               .empty();
 }
 
@@ -98,6 +103,38 @@ bool SqlSessions::end(UserId user, const std::string &device_id) {
                    "RETURNING user_id",
                    user, device_id)
               .empty();
+}
+
+void SqlReactivations::open(UserId user, const std::string &device_id, UnixSeconds expires_at) {
+  c_.query("INSERT INTO reactivation (user_id, device_id, expires_at, code_verified, tries) "
+           "VALUES ($1, $2, $3, 0, 0) ON CONFLICT (user_id, device_id) DO UPDATE "
+           "SET expires_at = excluded.expires_at, code_verified = 0, tries = 0",
+           user, device_id, expires_at);
+}
+
+std::optional<Reactivation> SqlReactivations::find(UserId user, const std::string &device_id) {
+  auto row = c_.query_one("SELECT expires_at, code_verified, tries FROM reactivation "
+                          "WHERE user_id = $1 AND device_id = $2",
+                          user, device_id);
+  if (!row) return std::nullopt;
+  return Reactivation{user, device_id, row->integer(0), row->integer(1) != 0,
+                      static_cast<int>(row->integer(2))};
+}
+
+void SqlReactivations::mark_code_verified(UserId user, const std::string &device_id) {
+  c_.query("UPDATE reactivation SET code_verified = 1 WHERE user_id = $1 AND device_id = $2", user,
+           device_id);
+}
+
+int SqlReactivations::count_try(UserId user, const std::string &device_id) {
+  auto row = c_.query_one("UPDATE reactivation SET tries = tries + 1 "
+                          "WHERE user_id = $1 AND device_id = $2 RETURNING tries",
+                          user, device_id);
+  return row ? static_cast<int>(row->integer(0)) : 0;
+}
+
+void SqlReactivations::close_all(UserId user) {
+  c_.query("DELETE FROM reactivation WHERE user_id = $1", user);
 }
 
 void SqlCodes::put(UserId user, const std::string &code, UnixSeconds expires_at) {

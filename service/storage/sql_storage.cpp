@@ -78,12 +78,14 @@ private:
 class SqlUnitOfWork final : public UnitOfWork {
 public:
   explicit SqlUnitOfWork(sql::Connection &c)
-      : reference_(c), accounts_(c), sessions_(c), codes_(c), security_answers_(c), exam_data_(c),
-        purchases_(c), shares_(c), examiners_(c), images_(c), outbox_(c) {}
+      : reference_(c), accounts_(c), sessions_(c), reactivations_(c), codes_(c),
+        security_answers_(c), exam_data_(c), purchases_(c), shares_(c), examiners_(c), images_(c),
+        outbox_(c) {}
 
   ReferenceStore &reference() override { return reference_; }
   AccountStore &accounts() override { return accounts_; }
   SessionStore &sessions() override { return sessions_; }
+  ReactivationStore &reactivations() override { return reactivations_; }
   CodeStore &codes() override { return codes_; }
   SecurityAnswerStore &security_answers() override { return security_answers_; }
   ExamDataStore &exam_data() override { return exam_data_; }
@@ -97,6 +99,7 @@ private:
   sql::SqlReference reference_;
   sql::SqlAccounts accounts_;
   sql::SqlSessions sessions_;
+  sql::SqlReactivations reactivations_;
   sql::SqlCodes codes_;
   sql::SqlSecurityAnswers security_answers_;
   sql::SqlExamData exam_data_;

@@ -25,7 +25,8 @@ public:
   std::optional<Account> find(UserId id) override;
   std::optional<Account> find_by_email(const std::string &email) override;
   bool mark_email_verified(UserId id) override;
-  bool set_password_hash(UserId id, const std::string &password_hash) override;
+  bool set_password_hash(UserId id, const std::string &password_hash,
+                         UnixSeconds changed_at) override;
   int count_failed_login(UserId id) override;
   void clear_failed_logins(UserId id) override;
 
@@ -50,6 +51,19 @@ public:
   bool touch(UserId user, const std::string &device_id, UnixSeconds now) override;
   std::optional<Session> find(UserId user, const std::string &device_id) override;
   bool end(UserId user, const std::string &device_id) override;
+
+private:
+  Connection &c_;
+};
+
+class SqlReactivations final : public ReactivationStore {
+public:
+  explicit SqlReactivations(Connection &c) : c_(c) {}
+  void open(UserId user, const std::string &device_id, UnixSeconds expires_at) override;
+  std::optional<Reactivation> find(UserId user, const std::string &device_id) override;
+  void mark_code_verified(UserId user, const std::string &device_id) override;
+  int count_try(UserId user, const std::string &device_id) override;
+  void close_all(UserId user) override;
 
 private:
   Connection &c_;

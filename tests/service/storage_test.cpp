@@ -265,18 +265,22 @@ TEST_P(StorageTest, AccountsAreFoundByEmailWhateverItsCase) {
     EXPECT_EQ(found->password_hash, "$argon2id$hash");
     EXPECT_FALSE(found->email_verified);
     EXPECT_EQ(found->created_at, 1700000000);
+    EXPECT_EQ(found->password_changed_at, 1700000000);
+    EXPECT_EQ(found->previous_password_hash, "");
 
     EXPECT_FALSE(accounts.create({"Other", "BOB.OBRIEN@EXAMPLE.COM", "h", 1}));
     EXPECT_FALSE(accounts.find_by_email("bob.obrien@example.org"));
     EXPECT_FALSE(accounts.find(*created + 1000));
 
     EXPECT_TRUE(accounts.mark_email_verified(*created));
-    EXPECT_TRUE(accounts.set_password_hash(*created, "$argon2id$new"));
+    EXPECT_TRUE(accounts.set_password_hash(*created, "$argon2id$new", 1700000500));
     EXPECT_FALSE(accounts.mark_email_verified(*created + 1000));
-    EXPECT_FALSE(accounts.set_password_hash(*created + 1000, "x"));
+    EXPECT_FALSE(accounts.set_password_hash(*created + 1000, "x", 1));
     found = accounts.find(*created);
     EXPECT_TRUE(found->email_verified);
     EXPECT_EQ(found->password_hash, "$argon2id$new");
+    EXPECT_EQ(found->previous_password_hash, "$argon2id$hash");
+    EXPECT_EQ(found->password_changed_at, 1700000500);
   });
 }
 
@@ -321,6 +325,33 @@ TEST_P(StorageTest, SessionsTieAnAccountToADevice) {
     EXPECT_FALSE(sessions.end(id, "DEVICE1"));
     EXPECT_FALSE(sessions.find(id, "DEVICE1"));
     EXPECT_EQ(sessions.find(id, "DEVICE2")->device_id, "DEVICE2");
+  });
+}
+
+TEST_P(StorageTest, AReactivationRoadBelongsToOneDeviceAndStartsOverWhenOpenedAgain) {
+  storage().transaction([](UnitOfWork &uow) {
+    const UserId id = *uow.accounts().create({"A", "a@example.com", "h", 1});
+    auto &roads = uow.reactivations();
+    EXPECT_EQ(roads.count_try(id, "DEVICE1"), 0); // no road yet
+    roads.open(id, "DEVICE1", 900);
+    roads.open(id, "DEVICE2", 950);
+    roads.mark_code_verified(id, "DEVICE1");
+    EXPECT_EQ(roads.count_try(id, "DEVICE1"), 1);
+    auto road = roads.find(id, "DEVICE1");
+    EXPECT_TRUE(road->code_verified);
+    EXPECT_EQ(road->tries, 1);
+    EXPECT_EQ(road->expires_at, 900);
+    EXPECT_FALSE(roads.find(id, "DEVICE2")->code_verified);
+    EXPECT_FALSE(roads.find(id, "DEVICE3"));
+
+    roads.open(id, "DEVICE1", 1200);
+    road = roads.find(id, "DEVICE1");
+    EXPECT_FALSE(road->code_verified);
+    EXPECT_EQ(road->tries, 0);
+    EXPECT_EQ(road->expires_at, 1200);
+    roads.close_all(id);
+    EXPECT_FALSE(roads.find(id, "DEVICE1"));
+    EXPECT_FALSE(roads.find(id, "DEVICE2"));
   });
 }
 
