@@ -1,14 +1,12 @@
 // Accounts: registration, e-mail verification, login and logout. Sessions (sessions.h)
 // start here; the handler table checks them for every operation that names a user_id.
+#include "service/account_rules.h"
 #include "service/handlers.h"
 #include "service/mail_drop.h"
-
-#include <sodium.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -18,43 +16,7 @@
 namespace cvn::service {
 namespace {
 
-inline constexpr UnixSeconds kCodeLifetimeSeconds = 15 * 60;
-inline constexpr int kCodeTries = 5;
-// Codes sent to one address within an hour, the first one included: each new code brings
-// fresh tries, so without a cap the tries per code would cap nothing.
-inline constexpr int kCodesPerHour = 5;
-// A longer password is refused rather than hashed; no one types this much.
-inline constexpr std::size_t kMaxPasswordBytes = 1024;
-inline constexpr std::size_t kMaxEmailBytes = 254;
-inline constexpr std::size_t kMaxNameBytes = 200;
 inline constexpr int kMostFailedLogins = 100;
-inline constexpr std::size_t kMaxAnswerBytes = 200;
-
-bool email_local_char(char ch) {
-  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-         ch == '.' || ch == '_' || ch == '-';
-}
-bool letter(char ch) {
-  return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
-}
-
-// The whole text must be an address of the app's pattern, letters of either case:
-// [a-z0-9._-]+ "@" [a-z0-9.-]+ "." and two or more letters.
-bool is_acceptable_email(std::string_view email) {
-  if (email.empty() || email.size() > kMaxEmailBytes) return false;
-  const auto at = email.find('@');
-  if (at == 0 || at == std::string_view::npos) return false;
-  const std::string_view local = email.substr(0, at), domain = email.substr(at + 1);
-  for (char ch : local)
-    if (!email_local_char(ch)) return false;
-  const auto dot = domain.rfind('.');
-  if (dot == std::string_view::npos || dot == 0 || domain.size() - dot - 1 < 2) return false;
-  for (char ch : domain.substr(0, dot))
-    if (!email_local_char(ch) || ch == '_') return false;
-  for (char ch : domain.substr(dot + 1))
-    if (!letter(ch)) return false;
-  return true;
-}
 
 struct AccountContext {
   explicit AccountContext(const HandlerSettings &s)
@@ -127,18 +89,6 @@ amf::Value locked_refusal(UnitOfWork &uow, UserId account_id) {
   return o;
 }
 
-// A security answer as it is compared: without the blanks around it, letters A to Z as
-// a to z (other characters as typed).
-std::string folded_answer(const std::string &answer) {
-  const std::size_t start = answer.find_first_not_of(" \t\r\n");
-  if (start == std::string::npos) return {};
-  const std::size_t end = answer.find_last_not_of(" \t\r\n");
-  std::string out = answer.substr(start, end - start + 1);
-  for (char &c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // A question id of a call: a whole number, or the text of one.
 std::optional<int> question_id_of(const amf::Value &v) {
   if (const auto *i = v.get<std::int32_t>()) return *i;
@@ -175,40 +125,6 @@ amf::Value user_record(UnitOfWork &uow, const Account &a) {
   return o;
 }
 
-std::string new_code() {
-  char digits[7];
-  std::snprintf(digits, sizeof digits, "%06u", static_cast<unsigned>(randombytes_uniform(1000000)));
-  return digits;
-}
-
-// A fresh code for the account, replacing any earlier one, and the e-mail that carries it.
-void queue_new_code(UnitOfWork &uow, const Account &a, UnixSeconds now) {
-  const std::string code = new_code();
-  uow.codes().put(a.id, code, now + kCodeLifetimeSeconds);
-  OutgoingEmail e;
-  e.to = a.email;
-  e.subject = "Your Corvane verification code";
-  e.body = "Hello " + a.name + ",\n\nyour Corvane verification code is " + code +
-           ".\nIt can be used once, within 15 minutes.\n";
-  e.queued_at = now;
-  uow.outbox().enqueue(e);
-}
-
-// The code as typed; a client may send digits as a number, which loses leading zeros.
-std::string code_text(const amf::Value &v) {
-  if (const auto *text = v.get<std::string>()) return *text;
-  if (const auto *number = v.get<std::int32_t>(); number && *number >= 0 && *number < 1000000) {
-    char digits[7];
-    std::snprintf(digits, sizeof digits, "%06d", static_cast<int>(*number));
-    return digits;
-  }
-  return {};
-}
-
-bool codes_equal(const std::string &a, const std::string &b) {
-  return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
 } // namespace
 
 void register_account_handlers(HandlerTable &table, const HandlerSettings &settings) {
@@ -220,8 +136,7 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
     const auto *password = call.arg("password").get<std::string>();
     if (!name || !email || !password) return texts_expected(call);
     if (!is_acceptable_email(*email)) return refusal("invalid_email");
-    if (password->size() > kMaxPasswordBytes || !meets_password_rules(*password))
-      return refusal("invalid_password");
+    if (!is_acceptable_new_password(*password)) return refusal("invalid_password");
     if (name->size() > kMaxNameBytes)
       return Fault{std::string(fault_code::kBadArguments), "the name is too long", ""};
 
@@ -317,14 +232,7 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
     const std::string typed = code_text(call.arg("verification_code"));
     const UnixSeconds now = ctx->clock->now();
     return call.storage.transaction([&](UnitOfWork &uow) -> amf::Value {
-      const auto code = uow.codes().find(user);
-      if (!code || now >= code->expires_at || code->tries >= kCodeTries)
-        return refusal("invalid_code");
-      if (!codes_equal(code->code, typed)) {
-        uow.codes().count_try(user);
-        return refusal("invalid_code");
-      }
-      uow.codes().remove(user);
+      if (check_code(uow, user, typed, now) != CodeCheck::Accepted) return refusal("invalid_code");
       uow.accounts().mark_email_verified(user);
       amf::Object o;
       o.set("email_verified", std::string("1"));
@@ -339,8 +247,7 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
     const UnixSeconds now = ctx->clock->now();
     const bool sent = call.storage.transaction([&](UnitOfWork &uow) {
       const auto account = uow.accounts().find(user);
-      if (!account || uow.outbox().count_to(account->email, now - 3600) >= kCodesPerHour)
-        return false;
+      if (!account || !may_send_code(uow, *account, now)) return false;
       queue_new_code(uow, *account, now);
       return true;
     });
