@@ -97,4 +97,12 @@ CodeCheck check_code(UnitOfWork &uow, UserId user, const std::string &typed, Uni
   return CodeCheck::Accepted;
 }
 
+void set_new_password(UnitOfWork &uow, UserId user, const std::string &password_hash,
+                      UnixSeconds now) {
+  uow.accounts().set_password_hash(user, password_hash, now);
+  uow.accounts().clear_failed_logins(user);
+  uow.sessions().end_all(user);
+  uow.reactivations().close_all(user);
+}
+
 } // namespace cvn::service

@@ -51,4 +51,10 @@ enum class CodeCheck { Accepted, Wrong, UsedUpOrExpired };
 // counts a try; an accepted one is used up (removed).
 CodeCheck check_code(UnitOfWork &uow, UserId user, const std::string &typed, UnixSeconds now);
 
+// Gives the account a new password (its hash): the old one is kept as the previous one, the
+// wrong-password count (and so a lock) is cleared, and every session and reactivation
+// road of the account ends, on every device.
+void set_new_password(UnitOfWork &uow, UserId user, const std::string &password_hash,
+                      UnixSeconds now);
+
 } // namespace cvn::service

@@ -73,6 +73,8 @@ public:
   virtual std::optional<Session> find(UserId user, const std::string &device_id) = 0;
   // False when there was no such session.
   virtual bool end(UserId user, const std::string &device_id) = 0;
+  // Ends the account's sessions on every device.
+  virtual void end_all(UserId user) = 0;
 };
 
 // The code last e-mailed to an account to verify its address.

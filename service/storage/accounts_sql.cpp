@@ -137,6 +137,10 @@ void SqlReactivations::close_all(UserId user) {
   c_.query("DELETE FROM reactivation WHERE user_id = $1", user);
 }
 
+void SqlSessions::end_all(UserId user) {
+  c_.query("DELETE FROM device_session WHERE user_id = $1", user);
+}
+
 void SqlCodes::put(UserId user, const std::string &code, UnixSeconds expires_at) {
   c_.query("INSERT INTO verification_code (user_id, code, expires_at, tries) "
            "VALUES ($1, $2, $3, 0) ON CONFLICT (user_id) DO UPDATE "

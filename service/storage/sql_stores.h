@@ -51,6 +51,7 @@ public:
   bool touch(UserId user, const std::string &device_id, UnixSeconds now) override;
   std::optional<Session> find(UserId user, const std::string &device_id) override;
   bool end(UserId user, const std::string &device_id) override;
+  void end_all(UserId user) override;
 
 private:
   Connection &c_;

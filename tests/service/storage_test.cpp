@@ -325,6 +325,8 @@ TEST_P(StorageTest, SessionsTieAnAccountToADevice) {
     EXPECT_FALSE(sessions.end(id, "DEVICE1"));
     EXPECT_FALSE(sessions.find(id, "DEVICE1"));
     EXPECT_EQ(sessions.find(id, "DEVICE2")->device_id, "DEVICE2");
+    sessions.end_all(id);
+    EXPECT_FALSE(sessions.find(id, "DEVICE2"));
   });
 }
 
