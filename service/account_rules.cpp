@@ -4,6 +4,7 @@
 
 #include <sodium.h>
 
+#include <charconv>
 #include <cstdio>
 
 namespace cvn::service {
@@ -73,6 +74,18 @@ void queue_new_code(UnitOfWork &uow, const Account &a, UnixSeconds now, std::str
            std::string(purpose) + ". It can be used once, within 15 minutes.\n";
   e.queued_at = now;
   uow.outbox().enqueue(e);
+}
+
+std::optional<int> question_id_of(const amf::Value &v) {
+  if (const auto *i = v.get<std::int32_t>()) return *i;
+  if (const auto *d = v.get<double>(); d && *d == static_cast<double>(static_cast<int>(*d)))
+    return static_cast<int>(*d);
+  if (const auto *s = v.get<std::string>()) {
+    int id = 0;
+    const auto [end, ec] = std::from_chars(s->data(), s->data() + s->size(), id);
+    if (ec == std::errc() && end == s->data() + s->size()) return id;
+  }
+  return std::nullopt;
 }
 
 std::string code_text(const amf::Value &v) {

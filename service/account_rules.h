@@ -8,6 +8,7 @@
 #include "net/amf/amf_value.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,9 @@ bool may_send_code(UnitOfWork &uow, const Account &account, UnixSeconds now);
 // code is for.
 void queue_new_code(UnitOfWork &uow, const Account &account, UnixSeconds now,
                     std::string_view purpose = "verify your e-mail address");
+
+// A question id of a call: a whole number, or the text of one.
+std::optional<int> question_id_of(const amf::Value &v);
 
 // The code as typed; a client may send digits as a number, which loses leading zeros.
 std::string code_text(const amf::Value &v);

@@ -100,6 +100,9 @@ Command parse_serve(const std::vector<std::string> &args, std::size_t first) {
       {"--decode-memory-bytes", int_in(c.decode_memory_bytes, std::size_t{1}, kBig)},
       {"--decode-reserve-bytes", int_in(c.decode_reserve_bytes, std::size_t{1}, kBig)},
       {"--decode-wait-ms", millis_in(c.decode_wait, 0)},
+      {"--max-failed-logins", int_in(cmd.max_failed_logins, 1, 100)},
+      {"--max-password-age-days", int_in(cmd.max_password_age_days, 0, 36500)},
+      {"--session-idle-minutes", int_in(cmd.session_idle_minutes, 1, 24 * 60)},
   };
   cmd.server.cert_file = "var/tls/server.pem";
   cmd.server.key_file = "var/tls/server.key";
@@ -255,6 +258,12 @@ const char *usage_text() {
       --decode-reserve-bytes N   reserved per request being decoded (default 67108864)
       --decode-wait-ms N         how long a request waits for a reservation before
                                  503 (default 1000)
+      --max-failed-logins N      wrong passwords in a row that lock an account,
+                                 1 to 100 (default 10)
+      --max-password-age-days N  a password this old must be changed at the next
+                                 login; 0 never (default 365)
+      --session-idle-minutes N   a signed-in device with no call for this long is
+                                 signed out (default 30)
   corvane-service publish-eula --file FILE [--version N] [--data-dir DIR]
                                [--database URL]
       stores FILE as a new licence agreement (version: one above the newest, or N)

@@ -21,6 +21,10 @@ struct ServeCommand {
   std::filesystem::path data_dir = "var/service";
   std::optional<std::string> database_url; // --database
   std::optional<std::filesystem::path> signing_constant_file;
+  // The account rules (see HandlerSettings).
+  int max_failed_logins = 10;
+  int max_password_age_days = 365;
+  int session_idle_minutes = 30;
 };
 
 // Settings of `publish-eula`.

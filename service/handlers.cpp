@@ -20,12 +20,13 @@ const amf::Value &Call::arg(std::string_view key) const {
   return args[static_cast<std::size_t>(it - op.keys.begin())];
 }
 
-void HandlerTable::add(std::string_view operation, Handler handler) {
+void HandlerTable::add(std::string_view operation, Handler handler, Admission admission) {
   const protocol::Operation *op = protocol::find_operation(operation);
   if (!op) throw std::logic_error("no catalogue operation " + std::string(operation));
   if (std::find(op->keys.begin(), op->keys.end(), "user_id") != op->keys.end())
-    handler = [policy = sessions_, inner = std::move(handler)](const Call &call) -> HandlerResult {
-      if (auto refused = admit(policy, call)) return *refused;
+    handler = [policy = sessions_, admission,
+               inner = std::move(handler)](const Call &call) -> HandlerResult {
+      if (auto refused = admit(policy, call, admission)) return *refused;
       return inner(call);
     };
   if (!handlers_.emplace(std::string(operation), std::move(handler)).second)

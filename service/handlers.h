@@ -41,6 +41,11 @@ struct Call {
 using HandlerResult = std::variant<amf::Value, Fault>;
 using Handler = std::function<HandlerResult(const Call &)>;
 
+// Who may make a call that names a user_id: a device holding a live session of that user,
+// or also the device that a locked login of that user refused, while its road back is
+// open (the steps of that road only).
+enum class Admission { Session, SessionOrReactivation };
+
 // Handlers by operation name. Operations with no handler answer not_implemented.
 class HandlerTable {
 public:
@@ -49,8 +54,8 @@ public:
   // Registers the handler of a catalogue operation; throws std::logic_error for a
   // name outside the catalogue or one registered twice. The handler of an operation
   // whose catalogue keys hold user_id runs only after admit() (sessions.h) lets the
-  // call through; otherwise the call gets the not_signed_in fault.
-  void add(std::string_view operation, Handler handler);
+  // call through (as `admission` says); otherwise the call gets the not_signed_in fault.
+  void add(std::string_view operation, Handler handler, Admission admission = Admission::Session);
   const Handler *find(std::string_view operation) const;
 
   const SessionPolicy &sessions() const { return sessions_; }
@@ -67,6 +72,8 @@ struct HandlerSettings {
   PasswordCost password_cost;
   // Consecutive wrong passwords that lock an account (1 to 100).
   int max_failed_logins = 10;
+  // A password this many days old must be changed at the next login; 0: never.
+  int max_password_age_days = 365;
   // The Maildir (with tmp, new and cur) that queued e-mails are written to; when
   // empty they stay queued rows.
   std::filesystem::path mail_dir;

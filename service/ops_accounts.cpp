@@ -1,135 +1,18 @@
-// Accounts: registration, e-mail verification, login and logout. Sessions (sessions.h)
-// start here; the handler table checks them for every operation that names a user_id.
+// Accounts: registration, e-mail verification and the security answers; the login road
+// and the road back into a locked account have files of their own. Sessions (sessions.h)
+// start at registration and login; the handler table checks them for every operation
+// that names a user_id.
+#include "service/account_context.h"
 #include "service/account_rules.h"
-#include "service/handlers.h"
-#include "service/mail_drop.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <stdexcept>
 
 namespace cvn::service {
-namespace {
-
-inline constexpr int kMostFailedLogins = 100;
-
-struct AccountContext {
-  explicit AccountContext(const HandlerSettings &s)
-      : clock(s.clock ? s.clock : system_time()), hasher(s.password_cost),
-        max_failed_logins(s.max_failed_logins) {
-    if (max_failed_logins < 1 || max_failed_logins > kMostFailedLogins)
-      throw std::invalid_argument("max_failed_logins must be 1 to 100");
-    if (s.session_idle_seconds < 1)
-      throw std::invalid_argument("session_idle_seconds must be at least 1");
-    if (!s.mail_dir.empty()) mail.emplace(s.mail_dir, s.mail_from, s.log);
-  }
-  std::shared_ptr<const TimeSource> clock;
-  PasswordHasher hasher;
-  int max_failed_logins;
-  std::optional<MailDrop> mail;
-
-  std::once_flag leftovers_once;
-
-  void deliver(Storage &storage) {
-    if (mail) mail->deliver_pending(storage, clock->now());
-  }
-  // Messages a stopped service left pending go out with the first login of this one.
-  void deliver_leftovers(Storage &storage) {
-    std::call_once(leftovers_once, [&] { deliver(storage); });
-  }
-};
-
-amf::Value refusal(std::string_view error) {
-  amf::Object o;
-  o.set("error", std::string(error));
-  return o;
-}
-
-// The account's chosen questions, with their texts, in the order they were saved; at most
-// `limit` of them.
-amf::Array chosen_questions(UnitOfWork &uow, UserId account_id, std::size_t limit) {
-  amf::Array chosen;
-  const std::vector<SecurityAnswer> answers = uow.security_answers().list(account_id);
-  const std::vector<SecurityQuestion> offered = uow.reference().security_questions();
-  for (const SecurityAnswer &answer : answers) {
-    for (const SecurityQuestion &q : offered) {
-      if (q.id != answer.question_id || chosen.dense.size() >= limit) continue;
-      amf::Object row;
-      row.set("question_id", amf::integer(q.id));
-      row.set("question", q.text);
-      chosen.dense.push_back(amf::Value(std::move(row)));
-    }
-  }
-  return chosen;
-}
-
-// A refused login: the same shape for an unknown address and a wrong password.
-amf::Value login_refusal(bool locked) {
-  amf::Object o;
-  o.set("error", std::string(locked ? "account_locked" : "invalid_login"));
-  o.set("locked", locked);
-  return o;
-}
-
-// A locked account's refusal also names what the reactivation road asks: the user id and
-// the first two chosen questions. No personal or medical field goes with it.
-amf::Value locked_refusal(UnitOfWork &uow, UserId account_id) {
-  amf::Object user;
-  user.set("user_id", amf::integer(account_id));
-  user.set("security_questions", amf::Value(chosen_questions(uow, account_id, 2)));
-  amf::Object o;
-  o.set("error", std::string("account_locked"));
-  o.set("locked", true);
-  o.set("user", amf::Value(std::move(user)));
-  return o;
-}
-
-// A question id of a call: a whole number, or the text of one.
-std::optional<int> question_id_of(const amf::Value &v) {
-  if (const auto *i = v.get<std::int32_t>()) return *i;
-  if (const auto *d = v.get<double>(); d && *d == static_cast<double>(static_cast<int>(*d)))
-    return static_cast<int>(*d);
-  if (const auto *s = v.get<std::string>()) {
-    int id = 0;
-    const auto [end, ec] = std::from_chars(s->data(), s->data() + s->size(), id);
-    if (ec == std::errc() && end == s->data() + s->size()) return id;
-  }
-  return std::nullopt;
-}
-
-Fault texts_expected(const Call &call) {
-  return Fault{std::string(fault_code::kBadArguments), std::string(call.op.name) + " takes texts",
-               ""};
-}
-
-// The user record of a login reply, with the fields the service keeps so far; the
-// examination fields saved for the user come along under their own names.
-amf::Value user_record(UnitOfWork &uow, const Account &a) {
-  amf::Array chosen = chosen_questions(uow, a.id, std::numeric_limits<std::size_t>::max());
-  amf::Object o;
-  for (const auto &[name, value] : uow.exam_data().load_fields(a.id))
-    o.set(name, value);
-  o.set("user_id", amf::integer(a.id));
-  o.set("user_email", a.email);
-  o.set("full_name", a.name);
-  o.set("email_verified", std::string(a.email_verified ? "1" : "0"));
-  o.set("security_questions_setup", std::string(chosen.dense.empty() ? "0" : "1"));
-  o.set("security_questions", amf::Value(std::move(chosen)));
-  o.set("answers", amf::Array{});
-  o.set("answer_details", amf::Array{});
-  return o;
-}
-
-} // namespace
-
-void register_account_handlers(HandlerTable &table, const HandlerSettings &settings) {
-  auto ctx = std::make_shared<AccountContext>(settings);
-
+void register_registration_handlers(HandlerTable &table, std::shared_ptr<AccountContext> ctx) {
   table.add("register", [ctx](const Call &call) -> HandlerResult {
     const auto *name = call.arg("name").get<std::string>();
     const auto *email = call.arg("email").get<std::string>();
@@ -153,39 +36,6 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
     });
     ctx->deliver(call.storage);
     return reply;
-  });
-
-  table.add("login", [ctx](const Call &call) -> HandlerResult {
-    const auto *username = call.arg("username").get<std::string>();
-    const auto *password = call.arg("password").get<std::string>();
-    if (!username || !password) return texts_expected(call);
-    ctx->deliver_leftovers(call.storage);
-    // An unknown address costs one hash check too, and gets the refusal of a wrong
-    // password. A locked account is refused even with the right one, after the check.
-    auto account =
-        call.storage.read([&](UnitOfWork &uow) { return uow.accounts().find_by_email(*username); });
-    if (!account) {
-      ctx->hasher.verify_nothing(*password);
-      // The write transaction a wrong password takes (no account has id 0).
-      call.storage.transaction([](UnitOfWork &uow) { uow.accounts().count_failed_login(0); });
-      return login_refusal(false);
-    }
-    const bool right = ctx->hasher.verify(account->password_hash, *password);
-    const UnixSeconds now = ctx->clock->now();
-    const std::string device(call.device_id);
-    return call.storage.transaction([&](UnitOfWork &uow) {
-      if (!right) {
-        if (uow.accounts().count_failed_login(account->id) < ctx->max_failed_logins)
-          return login_refusal(false);
-        return locked_refusal(uow, account->id);
-      }
-      const auto current = uow.accounts().find(account->id);
-      if (!current) return login_refusal(false);
-      if (current->failed_logins >= ctx->max_failed_logins) return locked_refusal(uow, account->id);
-      uow.accounts().clear_failed_logins(account->id);
-      uow.sessions().start(account->id, device, now);
-      return user_record(uow, *current);
-    });
   });
 
   table.add("save_security_answers", [ctx](const Call &call) -> HandlerResult {
@@ -220,43 +70,57 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
     return amf::Value(true);
   });
 
-  table.add("logout", [](const Call &call) -> HandlerResult {
-    const UserId user = *user_id_value(call.arg("user_id"));
-    const std::string device(call.device_id);
-    call.storage.transaction([&](UnitOfWork &uow) { uow.sessions().end(user, device); });
-    return amf::Value(true);
-  });
+  // Also a step of the road back into a locked account (ops_reactivation.cpp): a code
+  // accepted there is marked on that road.
+  table.add(
+      "submit_email_verification",
+      [ctx](const Call &call) -> HandlerResult {
+        const UserId user = *user_id_value(call.arg("user_id"));
+        const std::string typed = code_text(call.arg("verification_code"));
+        const std::string device(call.device_id);
+        const UnixSeconds now = ctx->clock->now();
+        return call.storage.transaction([&](UnitOfWork &uow) -> amf::Value {
+          if (check_code(uow, user, typed, now) != CodeCheck::Accepted)
+            return refusal("invalid_code");
+          uow.accounts().mark_email_verified(user);
+          if (uow.reactivations().find(user, device))
+            uow.reactivations().mark_code_verified(user, device);
+          amf::Object o;
+          o.set("email_verified", std::string("1"));
+          o.set("security_questions_setup",
+                std::string(uow.security_answers().list(user).empty() ? "0" : "1"));
+          return o;
+        });
+      },
+      Admission::SessionOrReactivation);
 
-  table.add("submit_email_verification", [ctx](const Call &call) -> HandlerResult {
-    const UserId user = *user_id_value(call.arg("user_id"));
-    const std::string typed = code_text(call.arg("verification_code"));
-    const UnixSeconds now = ctx->clock->now();
-    return call.storage.transaction([&](UnitOfWork &uow) -> amf::Value {
-      if (check_code(uow, user, typed, now) != CodeCheck::Accepted) return refusal("invalid_code");
-      uow.accounts().mark_email_verified(user);
-      amf::Object o;
-      o.set("email_verified", std::string("1"));
-      o.set("security_questions_setup",
-            std::string(uow.security_answers().list(user).empty() ? "0" : "1"));
-      return o;
-    });
-  });
+  table.add(
+      "send_verification_email",
+      [ctx](const Call &call) -> HandlerResult {
+        const UserId user = *user_id_value(call.arg("user_id"));
+        const UnixSeconds now = ctx->clock->now();
+        const bool sent = call.storage.transaction([&](UnitOfWork &uow) {
+          const auto account = uow.accounts().find(user);
+          if (!account || !may_send_code(uow, *account, now)) return false;
+          const bool locked = account->failed_logins >= ctx->max_failed_logins;
+          queue_new_code(uow, *account, now,
+                         locked ? "unlock your account" : "verify your e-mail address");
+          return true;
+        });
+        ctx->deliver(call.storage);
+        if (sent) return amf::Value(true);
+        // A fault, not a result: the app reads no field of this reply, and a result would
+        // read as "a new code was sent".
+        return Fault{std::string(fault_code::kTooManyCodes), "too many codes for this address", ""};
+      },
+      Admission::SessionOrReactivation);
+}
 
-  table.add("send_verification_email", [ctx](const Call &call) -> HandlerResult {
-    const UserId user = *user_id_value(call.arg("user_id"));
-    const UnixSeconds now = ctx->clock->now();
-    const bool sent = call.storage.transaction([&](UnitOfWork &uow) {
-      const auto account = uow.accounts().find(user);
-      if (!account || !may_send_code(uow, *account, now)) return false;
-      queue_new_code(uow, *account, now);
-      return true;
-    });
-    ctx->deliver(call.storage);
-    if (sent) return amf::Value(true);
-    // A fault, not a result: the app reads no field of this reply, and a result would
-    // read as "a new code was sent".
-    return Fault{std::string(fault_code::kTooManyCodes), "too many codes for this address", ""};
-  });
+void register_account_handlers(HandlerTable &table, const HandlerSettings &settings) {
+  auto ctx = std::make_shared<AccountContext>(settings);
+  register_registration_handlers(table, ctx);
+  register_login_handlers(table, ctx);
+  register_reactivation_handlers(table, ctx);
 }
 
 } // namespace cvn::service

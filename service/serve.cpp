@@ -72,6 +72,9 @@ int run_serve(const ServeCommand &cmd) {
 
     HandlerSettings handler_settings;
     handler_settings.mail_dir = cmd.data_dir / "mail";
+    handler_settings.max_failed_logins = cmd.max_failed_logins;
+    handler_settings.max_password_age_days = cmd.max_password_age_days;
+    handler_settings.session_idle_seconds = UnixSeconds{cmd.session_idle_minutes} * 60;
     handler_settings.log = [&log](const std::string &line) { log.info(line); };
     Gateway gateway(*storage, default_handlers(handler_settings), gateway_config);
     HttpsServer server(cmd.server, gateway, log);

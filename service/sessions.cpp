@@ -50,14 +50,18 @@ Fault not_signed_in() {
   return Fault{std::string(fault_code::kNotSignedIn), "sign in first", ""};
 }
 
-std::optional<Fault> admit(const SessionPolicy &policy, const Call &call) {
+std::optional<Fault> admit(const SessionPolicy &policy, const Call &call, Admission admission) {
   const std::optional<UserId> user = user_id_value(call.arg("user_id"));
   if (!user || *user <= 0) return not_signed_in();
   const UnixSeconds now = policy.now();
   const std::string device(call.device_id);
   const bool live = call.storage.transaction([&](UnitOfWork &uow) {
     const auto session = uow.sessions().find(*user, device);
-    if (!session) return false;
+    if (!session) {
+      if (admission != Admission::SessionOrReactivation) return false;
+      const auto road = uow.reactivations().find(*user, device);
+      return road && now < road->expires_at;
+    }
     if (now - session->last_seen_at >= policy.idle_seconds) {
       uow.sessions().end(*user, device);
       return false;

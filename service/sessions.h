@@ -16,6 +16,7 @@
 namespace cvn::service {
 
 struct Call;
+enum class Admission;
 
 inline constexpr UnixSeconds kDefaultSessionIdleSeconds = 30 * 60;
 
@@ -37,7 +38,8 @@ std::optional<UserId> user_id_value(const amf::Value &v);
 Fault not_signed_in();
 
 // Nothing when the call's device holds a live session of the call's user_id (which it
-// then touches), else not_signed_in(). An expired session is ended. One unit of work.
-std::optional<Fault> admit(const SessionPolicy &policy, const Call &call);
+// then touches) or, for Admission::SessionOrReactivation, an open road back into that
+// locked account; else not_signed_in(). An expired session is ended. One unit of work.
+std::optional<Fault> admit(const SessionPolicy &policy, const Call &call, Admission admission);
 
 } // namespace cvn::service

@@ -41,6 +41,12 @@ TEST(CommandLine, ServeDefaultsAndOptions) {
   EXPECT_EQ(cmd.signing_constant_file, std::filesystem::path("s.txt"));
   EXPECT_EQ(cmd.server.max_body_bytes, 1024u);
 
+  cmd = std::get<ServeCommand>(parse_command_line(
+      {"--max-failed-logins", "5", "--max-password-age-days=0", "--session-idle-minutes", "15"}));
+  EXPECT_EQ(cmd.max_failed_logins, 5);
+  EXPECT_EQ(cmd.max_password_age_days, 0);
+  EXPECT_EQ(cmd.session_idle_minutes, 15);
+
   const ServerConfig defaults;
   EXPECT_EQ(cmd.server.request_timeout, defaults.request_timeout);
   cmd = std::get<ServeCommand>(parse_command_line({"--request-timeout-ms",
@@ -99,6 +105,9 @@ TEST(CommandLine, BadUsageIsReportedNotGuessed) {
       {"--max-connections", "-1"},
       {"--io-threads", "0"},
       {"--idle-timeout-ms", "5s"},
+      {"--max-failed-logins", "101"},
+      {"--max-password-age-days", "-1"},
+      {"--session-idle-minutes", "0"},
       {"--verbose", "yes"},
       {"launch"},
       {"publish-eula"},

@@ -1,0 +1,147 @@
+// Signing in and out, and changing a password (the road back from an expired one).
+//
+// Every wrong password costs the same two hash checks, whether the address is unknown,
+// the password is wrong, or it is the account's password from before its last change
+// (which alone gets `days_expired`), so the time a refusal takes tells nothing about the
+// account. Wrong passwords count against the account wherever they come from, and lock it
+// at the configured count; a locked login opens the road back for the refused device.
+#include "service/account_context.h"
+#include "service/account_rules.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace cvn::service {
+namespace {
+
+// Checks a password typed for an address: nothing for an unknown address, else the
+// account as read and whether the password is its current one; `previous` is set when it
+// is the one from before a recent change. Always the same number of hash checks.
+struct PasswordCheck {
+  std::optional<Account> account;
+  bool right = false;
+  bool previous = false;
+};
+
+PasswordCheck check_password(const AccountContext &ctx, Storage &storage, const std::string &email,
+                             const std::string &password, UnixSeconds now) {
+  PasswordCheck check;
+  check.account =
+      storage.read([&](UnitOfWork &uow) { return uow.accounts().find_by_email(email); });
+  if (!check.account) {
+    ctx.hasher.verify_nothing(password);
+    ctx.hasher.verify_nothing(password);
+    return check;
+  }
+  check.right = ctx.hasher.verify(check.account->password_hash, password);
+  if (check.right) return check;
+  const bool recent = !check.account->previous_password_hash.empty() &&
+                      now - check.account->password_changed_at < kRecentChangeSeconds;
+  if (recent)
+    check.previous = ctx.hasher.verify(check.account->previous_password_hash, password);
+  else
+    ctx.hasher.verify_nothing(password);
+  return check;
+}
+
+// A locked login opens the road back for the refused device. A live road that still has
+// tries left stays as it is, so signing in again midway loses nothing (and wins no fresh
+// tries).
+void open_road(UnitOfWork &uow, UserId id, const std::string &device, UnixSeconds now) {
+  const auto road = uow.reactivations().find(id, device);
+  if (road && now < road->expires_at && road->tries < kReactivationTries) return;
+  uow.reactivations().open(id, device, now + kReactivationSeconds);
+}
+
+// Counts a wrong password; the refusal to give, the locked one (with the road back opened
+// for this device) once the count reaches the maximum.
+amf::Value wrong_password(const AccountContext &ctx, UnitOfWork &uow, const PasswordCheck &check,
+                          const std::string &device, UnixSeconds now, bool say_when_changed) {
+  if (!check.account) {
+    uow.accounts().count_failed_login(0); // the write a wrong password takes; no account has id 0
+    return invalid_login();
+  }
+  const UserId id = check.account->id;
+  if (uow.accounts().count_failed_login(id) >= ctx.max_failed_logins) {
+    open_road(uow, id, device, now);
+    return locked_refusal(uow, id);
+  }
+  if (say_when_changed && check.previous)
+    return invalid_login(age_in_days(now - check.account->password_changed_at));
+  return invalid_login();
+}
+
+} // namespace
+
+void register_login_handlers(HandlerTable &table, std::shared_ptr<AccountContext> ctx) {
+  table.add("login", [ctx](const Call &call) -> HandlerResult {
+    const auto *username = call.arg("username").get<std::string>();
+    const auto *password = call.arg("password").get<std::string>();
+    if (!username || !password) return texts_expected(call);
+    ctx->deliver_leftovers(call.storage);
+    const UnixSeconds now = ctx->clock->now();
+    const std::string device(call.device_id);
+    const PasswordCheck check = check_password(*ctx, call.storage, *username, *password, now);
+    return call.storage.transaction([&](UnitOfWork &uow) {
+      if (!check.right) return wrong_password(*ctx, uow, check, device, now, true);
+      // Read again: a lock or a change may have come while the hash was checked.
+      const auto current = uow.accounts().find(check.account->id);
+      if (!current || current->password_hash != check.account->password_hash)
+        return invalid_login();
+      // A locked account is refused even with the right password.
+      if (current->failed_logins >= ctx->max_failed_logins) {
+        open_road(uow, current->id, device, now);
+        return locked_refusal(uow, current->id);
+      }
+      uow.accounts().clear_failed_logins(current->id);
+      if (ctx->is_expired(*current, now)) return expired_refusal(uow, current->id);
+      uow.sessions().start(current->id, device, now);
+      return user_record(uow, *current);
+    });
+  });
+
+  // The old password proves who asks; the new one must meet the rules and be neither the
+  // current nor the previous one. The reply is a login reply: the device is signed in.
+  table.add("update_password", [ctx](const Call &call) -> HandlerResult {
+    const auto *email = call.arg("email").get<std::string>();
+    const auto *password = call.arg("password").get<std::string>();
+    const auto *new_password = call.arg("new_password").get<std::string>();
+    if (!email || !password || !new_password) return texts_expected(call);
+    if (!is_acceptable_new_password(*new_password)) return refusal("invalid_password");
+    const UnixSeconds now = ctx->clock->now();
+    const std::string device(call.device_id);
+    const PasswordCheck check = check_password(*ctx, call.storage, *email, *password, now);
+    if (!check.right) {
+      // A lock it brings shows at the next login; this road shows the plain refusal.
+      call.storage.transaction(
+          [&](UnitOfWork &uow) { wrong_password(*ctx, uow, check, device, now, false); });
+      return invalid_login();
+    }
+    const Account &account = *check.account;
+    if (account.failed_logins >= ctx->max_failed_logins) return invalid_login();
+    const bool reused = ctx->hasher.verify(account.password_hash, *new_password) ||
+                        (!account.previous_password_hash.empty() &&
+                         ctx->hasher.verify(account.previous_password_hash, *new_password));
+    if (reused) return refusal("password_expired");
+    const std::string hash = ctx->hasher.hash(*new_password);
+    return call.storage.transaction([&](UnitOfWork &uow) {
+      const auto current = uow.accounts().find(account.id);
+      if (!current || current->password_hash != account.password_hash ||
+          current->failed_logins >= ctx->max_failed_logins)
+        return invalid_login();
+      set_new_password(uow, account.id, hash, now);
+      uow.sessions().start(account.id, device, now);
+      return user_record(uow, *uow.accounts().find(account.id));
+    });
+  });
+
+  table.add("logout", [](const Call &call) -> HandlerResult {
+    const UserId user = *user_id_value(call.arg("user_id"));
+    const std::string device(call.device_id);
+    call.storage.transaction([&](UnitOfWork &uow) { uow.sessions().end(user, device); });
+    return amf::Value(true);
+  });
+}
+
+} // namespace cvn::service
