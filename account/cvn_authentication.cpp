@@ -50,7 +50,10 @@ bool has_days(const amf::Value *v) {
 cvn_authentication::cvn_authentication(cvn::ScreenContext &context)
     : ScreenController(context, QStringLiteral("login_mc"), QStringLiteral("login_mobile_mc"),
                        QStringLiteral("login_bg_mc")),
-      password_note_(ref, mobileRef) {
+      password_note_(ref, mobileRef),
+      reset_password_(new cvn::PasswordResetPopup(
+          context, ref, [this](const amf::Value &reply) { handle_login(reply); }, this)),
+      reactivation_(new cvn::ReactivationPopups(context, user_, this)) {
   declare_screens(context.catalog());
   register_buttons();
 }
@@ -180,9 +183,13 @@ void cvn_authentication::handle_login(const amf::Value &reply) {
     screens().show_dashboard();
 }
 
-void cvn_authentication::handle_update_password(const amf::Value &) {}
+void cvn_authentication::handle_update_password(const amf::Value &reply) {
+  reset_password_->handle_update_password(reply);
+}
 
-void cvn_authentication::handle_submit_security_answers(const amf::Value &) {}
+void cvn_authentication::handle_submit_security_answers(const amf::Value &reply) {
+  reactivation_->handle_submit_security_answers(reply);
+}
 
 void cvn_authentication::load_user_info() {
   for (const auto &load : user_screens_.load)

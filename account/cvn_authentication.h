@@ -4,6 +4,8 @@
 
 #include "account/account_rules.h"
 #include "account/password_note.h"
+#include "account/password_reset.h"
+#include "account/reactivation.h"
 #include "net/client/reply_routes.h"
 #include "shell/screen_controller.h"
 
@@ -29,6 +31,9 @@ public:
 
   // The sign-in button: both tests, then the call.
   void sign_in();
+  // The two roads back from a refused login.
+  cvn::PasswordResetPopup &reset_password() { return *reset_password_; }
+  cvn::ReactivationPopups &reactivation() { return *reactivation_; }
   // Reply handlers of the gateway.
   void handle_login(const amf::Value &reply) override;
   void handle_update_password(const amf::Value &reply) override;
@@ -52,5 +57,7 @@ private:
 
   cvn::PasswordNote password_note_;
   std::optional<amf::Value> user_;
+  cvn::PasswordResetPopup *reset_password_;
+  cvn::ReactivationPopups *reactivation_;
   UserScreens user_screens_;
 };
