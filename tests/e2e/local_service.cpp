@@ -1,10 +1,17 @@
 #include "local_service.h"
 
+#include "service/storage/sql.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <cstdlib>
+#include <random>
+#include <unistd.h>
 
 namespace cvn::testing {
 
@@ -12,6 +19,13 @@ namespace {
 constexpr int kCertificateMs = 30000;
 constexpr int kStartMs = 10000;
 constexpr int kStopMs = 5000;
+constexpr const char *kEngineEnv = "CORVANE_E2E_ENGINE";
+constexpr const char *kDatabaseEnv = "CORVANE_TEST_DATABASE_URL";
+
+std::string env_text(const char *name) {
+  const char *v = std::getenv(name);
+  return v ? v : "";
+}
 } // namespace
 
 bool LocalService::start(QString *error) {
@@ -30,6 +44,30 @@ bool LocalService::start(QString *error) {
     return false;
   }
 
+  QStringList data_args{QStringLiteral("--data-dir"), dir_.filePath("data")};
+  data_.data_dir = dir_.filePath("data").toStdString();
+  postgresql_ = env_text(kEngineEnv) == "postgresql";
+  if (postgresql_) {
+    const std::string base = env_text(kDatabaseEnv);
+    if (base.empty()) {
+      *error = QStringLiteral("CORVANE_E2E_ENGINE=postgresql needs CORVANE_TEST_DATABASE_URL "
+                              "(run under scripts/with-postgres.sh)");
+      return false;
+    }
+    schema_ = "cvn_e2e_" + std::to_string(getpid()) + "_" +
+              std::to_string(std::random_device{}() % 100000);
+    try {
+      service::sql::open_postgresql(base)->execute_schema("CREATE SCHEMA " + schema_);
+    } catch (const std::exception &e) {
+      *error = QStringLiteral("cannot make the test schema: ") + QString::fromUtf8(e.what());
+      schema_.clear();
+      return false;
+    }
+    data_.database_url = base + (base.find('?') == std::string::npos ? "?" : "&") +
+                         "options=-csearch_path%3D" + schema_;
+    data_args << QStringLiteral("--database") << QString::fromStdString(data_.database_url);
+  }
+
   process_ = std::make_unique<QProcess>();
   // The service must use its built-in signing constant, whatever this shell exports.
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -38,10 +76,11 @@ bool LocalService::start(QString *error) {
   // The log goes to a file: a pipe nobody reads would fill and stall the service.
   process_->setStandardErrorFile(log_file());
   process_->start(QStringLiteral(CORVANE_SERVICE_PATH),
-                  {QStringLiteral("serve"), QStringLiteral("--port"), QStringLiteral("0"),
-                   QStringLiteral("--data-dir"), dir_.filePath("data"), QStringLiteral("--cert"),
-                   dir_.filePath("tls/server.pem"), QStringLiteral("--key"),
-                   dir_.filePath("tls/server.key")});
+                  QStringList{QStringLiteral("serve"), QStringLiteral("--port"),
+                              QStringLiteral("0"), QStringLiteral("--cert"),
+                              dir_.filePath("tls/server.pem"), QStringLiteral("--key"),
+                              dir_.filePath("tls/server.key")} +
+                      data_args);
   static const QRegularExpression listening(
       QStringLiteral("^listening on https://127\\.0\\.0\\.1:(\\d+)\\s*$"));
   const QDeadlineTimer deadline(kStartMs);
@@ -64,6 +103,16 @@ bool LocalService::start(QString *error) {
 }
 
 bool LocalService::stop(QString *error) {
+  const auto drop_schema = qScopeGuard([this] {
+    if (schema_.empty() || process_) return;
+    try {
+      service::sql::open_postgresql(env_text(kDatabaseEnv))
+          ->execute_schema("DROP SCHEMA " + schema_ + " CASCADE");
+    } catch (const std::exception &) {
+      // A schema left behind goes with the throwaway database.
+    }
+    schema_.clear();
+  });
   if (!process_) return true;
   bool killed = false;
   if (process_->state() != QProcess::NotRunning) {
@@ -84,6 +133,10 @@ bool LocalService::stop(QString *error) {
              QString::fromLocal8Bit(log.readAll());
   }
   return clean;
+}
+
+std::unique_ptr<service::Storage> LocalService::open_data() const {
+  return service::open_storage(data_);
 }
 
 QString LocalService::gateway_url() const {

@@ -1,6 +1,10 @@
 // A real corvane-service for end-to-end tests: fresh certificates and data in a temporary
-// directory, listening on a free loopback port, stopped when the object goes.
+// directory, listening on a free loopback port, stopped when the object goes. The data is
+// SQLite in that directory, or, when CORVANE_E2E_ENGINE is "postgresql", a schema of its
+// own in the database CORVANE_TEST_DATABASE_URL names (dropped when the service stops).
 #pragma once
+
+#include "service/storage.h"
 
 #include <QProcess>
 #include <QString>
@@ -28,6 +32,13 @@ public:
   QString gateway_url() const;
   // The certificate authority that signed the service's certificate.
   QString ca_file() const { return dir_.filePath("tls/ca.pem"); }
+  // "sqlite" or "postgresql".
+  QString engine() const {
+    return postgresql_ ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
+  }
+  // The service's data, opened beside it, for what a test must set up that no call can
+  // (a password grown old, say).
+  std::unique_ptr<service::Storage> open_data() const;
   // What the service logged.
   QString log_file() const { return dir_.filePath("service.log"); }
   // The messages the service mailed to `address`, oldest first, as their whole text.
@@ -37,6 +48,9 @@ private:
   QTemporaryDir dir_;
   std::unique_ptr<QProcess> process_;
   int port_ = 0;
+  bool postgresql_ = false;
+  std::string schema_;
+  service::StorageConfig data_;
 };
 
 } // namespace cvn::testing

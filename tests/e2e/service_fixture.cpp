@@ -1,6 +1,11 @@
 #include "service_fixture.h"
 
 #include "app/app_window.h"
+#include "net/client/cvn_amfphp.h"
+#include "shell/cvn_android_screen_manager.h"
+#include "shell/screen_context.h"
+
+#include <QRegularExpression>
 
 namespace cvn::testing {
 
@@ -38,6 +43,45 @@ std::unique_ptr<TestDriver> ServiceTest::boot(platform::MemorySecureStore *store
 void ServiceTest::wait_for_start_up(TestDriver &driver) {
   EXPECT_TRUE(driver.wait_for_call("get_eula")) << driver.error().toStdString();
   EXPECT_TRUE(driver.wait_for_call("get_security_questions")) << driver.error().toStdString();
+}
+
+std::unique_ptr<TestDriver> ServiceTest::boot_past_agreement() {
+  auto driver = boot();
+  if (!driver) return nullptr;
+  wait_for_start_up(*driver);
+  if (!driver->tap("eula_mobile_mc/close_btn")) {
+    ADD_FAILURE() << driver->error().toStdString();
+    return nullptr;
+  }
+  return driver;
+}
+
+bool ServiceTest::register_account(TestDriver &driver, const QString &name, const QString &email) {
+  driver.context().gateway().register_(name, email, kPassword);
+  const bool replied = driver.wait_for_call("register");
+  EXPECT_TRUE(replied) << driver.error().toStdString();
+  driver.context().screens().hide_popups(); // the reply is a login reply, handled elsewhere
+  return replied;
+}
+
+bool ServiceTest::sign_in(TestDriver &driver, const QString &email, const QString &password) {
+  driver.context().screens().show_login();
+  driver.settle();
+  for (const char *field : {"login_mobile_mc/username_txt", "login_mobile_mc/password_txt"})
+    driver.control(QString::fromLatin1(field)).set_text({});
+  const bool typed = driver.type("login_mobile_mc/username_txt", email) &&
+                     driver.type("login_mobile_mc/password_txt", password) &&
+                     driver.tap("login_mobile_mc/signin_button_mc");
+  EXPECT_TRUE(typed) << driver.error().toStdString();
+  const bool replied = typed && driver.wait_for_call("login");
+  EXPECT_TRUE(replied) << driver.error().toStdString();
+  return replied;
+}
+
+QString ServiceTest::last_code_to(const QString &address) {
+  const QStringList mail = service->mail_to(address);
+  static const QRegularExpression code_in(QStringLiteral("code is ([0-9]{6})"));
+  return mail.isEmpty() ? QString() : code_in.match(mail.last()).captured(1);
 }
 
 } // namespace cvn::testing

@@ -21,6 +21,17 @@ protected:
                                    const QString &constant = {});
   // Waits for both start-up calls to be answered.
   static void wait_for_start_up(TestDriver &driver);
+  // A fresh install once start-up is done and the agreement is closed; null on failure.
+  std::unique_ptr<TestDriver> boot_past_agreement();
+  // An account made through the gateway, without going through the registration screen
+  // (password kPassword); false when the call got no reply.
+  static bool register_account(TestDriver &driver, const QString &name, const QString &email);
+  // Types into the portrait login view and taps sign-in; false when the login got no reply.
+  static bool sign_in(TestDriver &driver, const QString &email, const QString &password);
+  // The newest code the service mailed to `address`; empty when none.
+  static QString last_code_to(const QString &address);
+
+  static inline const QString kPassword = QStringLiteral("Haul-road7!x");
 
   static inline LocalService *service = nullptr;
   static inline QString service_error;

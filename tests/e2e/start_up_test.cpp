@@ -27,28 +27,6 @@ protected:
   static QList<SecurityQuestion> questions(const TestDriver &driver) {
     return driver.controller<cvn_register>()->security_questions();
   }
-
-  // A fresh install once start-up is done and the agreement is closed; null on failure.
-  std::unique_ptr<TestDriver> boot_past_agreement() {
-    auto driver = boot();
-    if (!driver) return nullptr;
-    wait_for_start_up(*driver);
-    if (!driver->tap("eula_mobile_mc/close_btn")) {
-      ADD_FAILURE() << driver->error().toStdString();
-      return nullptr;
-    }
-    return driver;
-  }
-
-  // An account made through the gateway, without going through the registration screen;
-  // false when the call got no reply.
-  static bool register_account(TestDriver &driver, const QString &name, const QString &email) {
-    driver.context().gateway().register_(name, email, "Haul-road7!x");
-    const bool replied = driver.wait_for_call("register");
-    EXPECT_TRUE(replied) << driver.error().toStdString();
-    driver.context().screens().hide_popups(); // the reply is a login reply, handled elsewhere
-    return replied;
-  }
 };
 
 TEST_F(StartUpTest, SendsTheAgreementThenTheQuestionsSignedForThisDeviceAndShowsTheAnswers) {
@@ -168,11 +146,8 @@ TEST_F(StartUpTest, ANewDriverRegistersVerifiesPicksQuestionsAndReachesTheDashbo
   ASSERT_TRUE(driver->wait_for_call("register")) << driver->error().toStdString();
   ASSERT_TRUE(driver->visible("verify_email_panel_mobile_mc")) << "signed in, to verify";
 
-  const QStringList mail = service->mail_to(QStringLiteral("robin.e2e@example.com"));
-  ASSERT_FALSE(mail.isEmpty()) << "the code went to the outbox";
-  static const QRegularExpression code_in(QStringLiteral("code is ([0-9]{6})"));
-  const QString code = code_in.match(mail.last()).captured(1);
-  ASSERT_EQ(code.size(), 6);
+  const QString code = last_code_to(QStringLiteral("robin.e2e@example.com"));
+  ASSERT_EQ(code.size(), 6) << "the code went to the outbox";
   ASSERT_TRUE(driver->type("verify_email_panel_mobile_mc/verification_code_txt", code));
   ASSERT_TRUE(driver->tap("verify_email_panel_mobile_mc/verify_mc"));
   ASSERT_TRUE(driver->wait_for_call("submit_email_verification")) << driver->error().toStdString();
