@@ -3,6 +3,7 @@
 #include "app/app_window.h"
 #include "app/driver/script_runner.h"
 #include "platform/desktop/desktop_browser.h"
+#include "platform/desktop/desktop_push.h"
 #include "platform/desktop/encrypted_file_store.h"
 #include "platform/desktop/store_key_source.h"
 #include "platform/desktop/system_clock.h"
@@ -126,7 +127,8 @@ int app_main(int argc, char **argv) {
   platform::SystemClock clock;
   QNetworkAccessManager network;
   platform::DesktopBrowser browser;
-  AppWindow window(settings, {&store, &clock, &network, &browser}, kPhonePortrait);
+  platform::DesktopPush push;
+  AppWindow window(settings, {&store, &clock, &network, &browser, &push}, kPhonePortrait);
   QString error;
   if (!window.load(&error)) {
     print_error(QStringLiteral("the layouts could not be loaded:\n") + error);

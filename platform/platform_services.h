@@ -7,6 +7,7 @@ namespace cvn::platform {
 
 class Browser;
 class Clock;
+class Push;
 class SecureStore;
 
 // Non-owning handles; whoever assembles the app keeps the services alive.
@@ -15,6 +16,7 @@ struct PlatformServices {
   Clock *clock = nullptr;
   QNetworkAccessManager *network = nullptr;
   Browser *browser = nullptr;
+  Push *push = nullptr; // none: the device has no push service
 };
 
 } // namespace cvn::platform

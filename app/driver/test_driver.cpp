@@ -100,8 +100,11 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
     own_remoting_ = std::make_unique<net::FakeRemoting>();
     remoting = own_remoting_.get();
   }
+  push_.fail_set_up = options.push == DriverOptions::Push::failing;
   window_ = std::make_unique<AppWindow>(
-      options.settings, platform::PlatformServices{store_, &clock_, network_.get(), &browser_},
+      options.settings,
+      platform::PlatformServices{store_, &clock_, network_.get(), &browser_,
+                                 options.push == DriverOptions::Push::none ? nullptr : &push_},
       options.surface, remoting);
   if (!window_->load(error)) return false;
   // The start-up routine sends the first calls, so the driver listens before it runs.

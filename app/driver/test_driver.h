@@ -4,6 +4,7 @@
 
 #include "net/client/cvn_amfphp.h"
 #include "platform/fake/fake_clock.h"
+#include "platform/fake/fake_push.h"
 #include "platform/fake/memory_secure_store.h"
 #include "platform/fake/recording_browser.h"
 #include "platform/settings.h"
@@ -55,6 +56,9 @@ struct DriverOptions {
   // Remote calls go to a fake transport of the driver's own (fake_remoting()), which
   // answers nothing until the test says so. Ignored when `remoting` is given.
   bool fake_gateway = false;
+  // The device's push service: a fake that records what it is given (push()), one whose
+  // set-up fails, or none at all.
+  enum class Push { working, failing, none } push = Push::working;
 };
 
 // Only one driver may live at a time: booting empties the shared registry. The verbs
@@ -125,6 +129,7 @@ public:
   app_root &root() const;
   QQuickView &view() const;
   platform::FakeClock &clock() { return clock_; }
+  platform::FakePush &push() { return push_; }
   platform::MemorySecureStore &store() { return *store_; }
   // Every address the app asked the system to open.
   const std::vector<QUrl> &opened_addresses() const { return browser_.opened; }
@@ -145,6 +150,7 @@ private:
 
   platform::FakeClock clock_;
   platform::RecordingBrowser browser_;
+  platform::FakePush push_;
   platform::MemorySecureStore own_store_;
   platform::MemorySecureStore *store_ = &own_store_;
   std::unique_ptr<RecordingNetwork> network_;

@@ -1,4 +1,5 @@
 // Settings: defaults, then the settings file, then the environment.
+#include "platform/desktop/desktop_push.h"
 #include "platform/settings.h"
 
 #include <QFile>
@@ -109,6 +110,31 @@ TEST(SettingsTest, AServiceAddressThatIsNotHttpsIsRefused) {
     if (c.refused) {
       EXPECT_TRUE(problems.refused.join(' ').contains(QLatin1String(c.value)));
     }
+  }
+}
+
+// The desktop stand-in takes only a well-formed application identifier, as a real push
+// service would, and tags nothing before it is set up.
+TEST(DesktopPush, TakesOnlyAUuidAndTagsOnlyOnceSetUp) {
+  const std::pair<const char *, bool> ids[] = {
+      {"00000000-0000-4000-8000-000000000000", true},
+      {"3F2504E0-4F89-11D3-9A0C-0305E82C3301", true},
+      {"3F2504E0-4F89-11D3-9A0C-0305E82C330", false},
+      {"3F2504E04F8911D39A0C0305E82C3301", false},
+      {"3F2504E0-4F89-11D3-9A0C-0305E82C330G", false},
+      {"", false},
+  };
+  for (const auto &[id, good] : ids) {
+    cvn::platform::DesktopPush push;
+    push.send_tags({{QStringLiteral("user_id"), QStringLiteral("1")}});
+    if (good) {
+      EXPECT_NO_THROW(push.set_up({QString::fromLatin1(id), true})) << id;
+    } else {
+      EXPECT_THROW(push.set_up({QString::fromLatin1(id), true}), std::runtime_error) << id;
+    }
+    EXPECT_TRUE(push.tags().empty()) << "nothing tagged before the set-up";
+    push.send_tags({{QStringLiteral("user_id"), QStringLiteral("1")}});
+    EXPECT_EQ(push.tags().size(), good ? 1u : 0u) << id;
   }
 }
 

@@ -208,5 +208,67 @@ TEST_F(LoginScreenTest, SigningOutTellsTheServiceAndReturnsToTheLoginView) {
   EXPECT_FALSE(visible("mobile_menu_mc/menu_logged_in_mc"));
 }
 
+// After each successful login the device carries the user's id and name; a refused login
+// tags nothing, and the next user's login replaces all three tags.
+TEST_F(LoginScreenTest, ASuccessfulLoginTagsTheDeviceWithTheUser) {
+  platform::FakePush &push = driver->push();
+  ASSERT_EQ(push.setups.size(), 1u) << "set up once, at start-up";
+  EXPECT_EQ(push.setups[0].app_id, driver->context().settings().push_app_id);
+  EXPECT_TRUE(push.setups[0].show_in_foreground);
+
+  amf::Object refused;
+  refused.set("error", amf::Value("invalid_login"));
+  sign_in("driver@example.com", "Haul-road7!");
+  answer_login(refused);
+  EXPECT_TRUE(push.sent_tags.empty());
+
+  const struct {
+    amf::Value id;
+    const char *first, *last, *tagged_id;
+  } users[] = {{amf::integer(812), "Dana", "Driver", "812"}, {amf::Value("907"), "Sam", "", "907"}};
+  for (const auto &u : users) {
+    driver->control("login_mobile_mc/username_txt").set_text({});
+    driver->control("login_mobile_mc/password_txt").set_text({});
+    driver->context().screens().show_login();
+    amf::Object record = user(amf::Value("1"), amf::Value("1"));
+    record.set("user_id", u.id);
+    record.set("first_name", amf::Value(u.first));
+    if (*u.last) record.set("last_name", amf::Value(u.last));
+    sign_in("driver@example.com", "Haul-road7!");
+    answer_login(record);
+    ASSERT_FALSE(push.sent_tags.empty());
+    const platform::Push::Tags expected = {
+        {"user_id", u.tagged_id}, {"first_name", u.first}, {"last_name", u.last}};
+    EXPECT_EQ(push.sent_tags.back(), expected);
+  }
+  EXPECT_EQ(push.sent_tags.size(), 2u);
+}
+
+// Without a push service, or with one whose set-up fails, the app starts and signs in as
+// ever, and nothing is tagged.
+TEST(PushLessDeviceTest, StartsAndSignsInWithoutTags) {
+  for (auto push : {DriverOptions::Push::none, DriverOptions::Push::failing}) {
+    DriverOptions options;
+    options.settings = testing::offline_settings();
+    options.fake_gateway = true;
+    options.push = push;
+    QString error;
+    auto driver = TestDriver::boot(options, &error);
+    ASSERT_TRUE(driver) << error.toStdString();
+    amf::Object record;
+    record.set("user_id", amf::integer(812));
+    record.set("email_verified", amf::Value("1"));
+    record.set("security_questions_setup", amf::Value("1"));
+    driver->fake_remoting()->answer(QStringLiteral("login"),
+                                    FakeRemoting::Answer::result(amf::Value(record)));
+    ASSERT_TRUE(driver->type("login_mobile_mc/username_txt", "driver@example.com"));
+    ASSERT_TRUE(driver->type("login_mobile_mc/password_txt", "Haul-road7!"));
+    ASSERT_TRUE(driver->tap("login_mobile_mc/signin_button_mc"));
+    driver->settle();
+    EXPECT_TRUE(driver->visible("dashboard_mobile_mc"));
+    EXPECT_TRUE(driver->push().sent_tags.empty());
+  }
+}
+
 } // namespace
 } // namespace cvn
