@@ -137,5 +137,28 @@ TEST_F(AccountRoadsTest, AnExpiredPasswordIsChangedInTheResetPopupAndSignsIn) {
   EXPECT_TRUE(driver->visible("dashboard_mobile_mc"));
 }
 
+// Another install, which never signed in as this driver, cannot act for the driver's
+// user_id: the service answers exactly as for an id that does not exist.
+TEST_F(AccountRoadsTest, AnotherDeviceCannotActForTheUsersId) {
+  net::RemoteId id;
+  {
+    auto owner = boot_past_agreement();
+    ASSERT_TRUE(owner);
+    ASSERT_TRUE(register_account(*owner, QStringLiteral("Owner Driver"),
+                                 QStringLiteral("owner.e2e@example.com")));
+    id = user_id(*owner);
+    ASSERT_FALSE(id.is_null());
+  }
+  auto other = boot_past_agreement(); // a fresh store: another device id
+  ASSERT_TRUE(other);
+  const int mailed = service->mail_to(QStringLiteral("owner.e2e@example.com")).size();
+  other->context().gateway().send_verification_email(id);
+  ASSERT_TRUE(other->wait_for_call("send_verification_email")) << other->error().toStdString();
+  EXPECT_EQ(other->last_call("send_verification_email")->outcome, Outcome::Fault);
+  EXPECT_EQ(other->last_call("send_verification_email")->detail, "not_signed_in");
+  EXPECT_EQ(service->mail_to(QStringLiteral("owner.e2e@example.com")).size(), mailed);
+  EXPECT_FALSE(other->visible("loading_mc"));
+}
+
 } // namespace
 } // namespace cvn::testing
