@@ -144,6 +144,25 @@ void add_password_history_and_reactivation(sql::Connection &c) {
   )sql");
 }
 
+// Every change to a user's examination fields, kept for good: the operation that made
+// it, when, the field and its new value. The fields saved before the history existed
+// become its first rows.
+void add_exam_field_history(sql::Connection &c) {
+  c.execute_schema(R"sql(
+    CREATE TABLE exam_field_change (
+      change_id  {id},
+      user_id    BIGINT NOT NULL REFERENCES account (user_id) ON DELETE CASCADE,
+      changed_at BIGINT NOT NULL,
+      operation  TEXT   NOT NULL,
+      name       TEXT   NOT NULL,
+      value      TEXT   NOT NULL
+    );
+    CREATE INDEX exam_field_change_user ON exam_field_change (user_id, change_id);
+    INSERT INTO exam_field_change (user_id, changed_at, operation, name, value)
+      SELECT user_id, 0, 'before history', name, value FROM exam_field ORDER BY user_id, name;
+  )sql");
+}
+
 // Append new steps at the end; never edit one that has shipped.
 constexpr Migration kMigrations[] = {
     {1, "agreements and security questions", &create_initial_schema},
@@ -151,6 +170,7 @@ constexpr Migration kMigrations[] = {
     {3, "session activity and failed logins", &add_session_activity},
     {4, "security answers", &add_security_answers},
     {5, "password history and reactivation", &add_password_history_and_reactivation},
+    {6, "examination field history", &add_exam_field_history},
 };
 
 } // namespace

@@ -85,8 +85,10 @@ private:
 class SqlExamData final : public ExamDataStore {
 public:
   explicit SqlExamData(Connection &c) : c_(c) {}
-  void save_fields(UserId user, const RecordFields &fields) override;
+  void save_fields(UserId user, const RecordFields &fields, const ChangeSource &source) override;
   RecordFields load_fields(UserId user) override;
+  std::vector<FieldChange> history(UserId user) override;
+  RecordFields fields_at(UserId user, UnixSeconds at) override;
 
 private:
   Connection &c_;

@@ -4,11 +4,36 @@
 
 namespace cvn::service::sql {
 
-void SqlExamData::save_fields(UserId user, const RecordFields &fields) {
-  for (const auto &[name, value] : fields)
+void SqlExamData::save_fields(UserId user, const RecordFields &fields, const ChangeSource &source) {
+  const RecordFields before = load_fields(user);
+  for (const auto &[name, value] : fields) {
+    const auto old = before.find(name);
+    if (old != before.end() && old->second == value) continue;
     c_.query("INSERT INTO exam_field (user_id, name, value) VALUES ($1, $2, $3) "
              "ON CONFLICT (user_id, name) DO UPDATE SET value = excluded.value",
              user, name, value);
+    c_.query("INSERT INTO exam_field_change (user_id, changed_at, operation, name, value) "
+             "VALUES ($1, $2, $3, $4, $5)",
+             user, source.at, source.operation, name, value);
+  }
+}
+
+std::vector<FieldChange> SqlExamData::history(UserId user) {
+  std::vector<FieldChange> out;
+  for (const Row &row : c_.query("SELECT change_id, changed_at, operation, name, value "
+                                 "FROM exam_field_change WHERE user_id = $1 ORDER BY change_id",
+                                 user))
+    out.push_back({row.integer(0), row.integer(1), row.text(2), row.text(3), row.text(4)});
+  return out;
+}
+
+RecordFields SqlExamData::fields_at(UserId user, UnixSeconds at) {
+  RecordFields out;
+  for (const Row &row : c_.query("SELECT name, value FROM exam_field_change "
+                                 "WHERE user_id = $1 AND changed_at <= $2 ORDER BY change_id",
+                                 user, at))
+    out[row.text(0)] = row.text(1);
+  return out;
 }
 
 RecordFields SqlExamData::load_fields(UserId user) {

@@ -418,9 +418,11 @@ TEST_P(UserDataTest, ExamFieldsAreSetOneByOneAndKeptPerUser) {
   const UserId a = account("a@example.com"), b = account("b@example.com");
   storage().transaction([&](UnitOfWork &uow) {
     auto &exam = uow.exam_data();
-    exam.save_fields(a, {{"first_name", "Zo\xC3\xAB"}, {"medications", "none"}, {"zip", ""}});
-    exam.save_fields(a, {{"medications", "insulin, 10 units"}, {"city", "Tulsa"}});
-    exam.save_fields(b, {{"first_name", "Other"}});
+    exam.save_fields(a, {{"first_name", "Zo\xC3\xAB"}, {"medications", "none"}, {"zip", ""}},
+                     {"save_personal", 100});
+    exam.save_fields(a, {{"medications", "insulin, 10 units"}, {"city", "Tulsa"}},
+                     {"save_medical_history", 200});
+    exam.save_fields(b, {{"first_name", "Other"}}, {"save_personal", 150});
   });
   const RecordFields expected = {{"first_name", "Zo\xC3\xAB"},
                                  {"medications", "insulin, 10 units"},
@@ -428,6 +430,31 @@ TEST_P(UserDataTest, ExamFieldsAreSetOneByOneAndKeptPerUser) {
                                  {"city", "Tulsa"}};
   EXPECT_EQ(storage().read([&](UnitOfWork &u) { return u.exam_data().load_fields(a); }), expected);
   EXPECT_TRUE(storage().read([](UnitOfWork &u) { return u.exam_data().load_fields(999); }).empty());
+}
+
+// The history keeps each change that changed something, in order, and answers what the
+// form said at a given time; a save of the same values adds nothing.
+TEST_P(UserDataTest, EveryChangeIsKeptAndTheFormCanBeReadAsItStoodOnADay) {
+  const UserId a = account("a@example.com"), b = account("b@example.com");
+  storage().transaction([&](UnitOfWork &uow) {
+    auto &exam = uow.exam_data();
+    exam.save_fields(a, {{"city", "Tulsa"}, {"zip", "74101"}}, {"save_personal", 100});
+    exam.save_fields(a, {{"city", "Tulsa"}, {"zip", "74103"}}, {"save_personal", 200});
+    exam.save_fields(a, {{"city", "Tulsa"}, {"zip", "74103"}}, {"save_personal", 300});
+    exam.save_fields(b, {{"city", "Omaha"}}, {"save_personal", 150});
+  });
+  const auto history = storage().read([&](UnitOfWork &u) { return u.exam_data().history(a); });
+  ASSERT_EQ(history.size(), 3u);
+  EXPECT_EQ(history[0].field, "city");
+  EXPECT_EQ(history[2].field, "zip");
+  EXPECT_EQ(history[2].value, "74103");
+  EXPECT_EQ(history[2].at, 200);
+  EXPECT_EQ(history[2].operation, "save_personal");
+  EXPECT_LT(history[1].id, history[2].id);
+  const RecordFields then = {{"city", "Tulsa"}, {"zip", "74101"}};
+  EXPECT_EQ(storage().read([&](UnitOfWork &u) { return u.exam_data().fields_at(a, 199); }), then);
+  EXPECT_TRUE(
+      storage().read([&](UnitOfWork &u) { return u.exam_data().fields_at(a, 99); }).empty());
 }
 
 TEST_P(UserDataTest, APurchaseIsRecordedOncePerOrder) {
