@@ -110,8 +110,9 @@ struct Reply {
   bool allow_post = false;
   // A HEAD request: the fields (Content-Length among them) of the full reply, no body.
   bool omit_body = false;
-  std::vector<std::pair<std::string, std::string>> headers; // more fields, from the website
-  const char *drop_reason = nullptr;                        // logged as a connection line when set
+  // More fields, from the website.
+  std::vector<std::pair<std::string, std::string>> headers;
+  const char *drop_reason = nullptr; // logged as a connection line when set
   std::vector<CallRecord> calls;
 };
 

@@ -105,7 +105,11 @@ WebResponse ResetPasswordPage::set_password(const WebRequest &request) {
   // account, so neither a wrong code nor an unknown address answers sooner.
   const bool reused = used_before(account, password);
   const std::string hash = hasher_.hash(password);
-  if (!account) return code_form(email, "", kWrongCode, true);
+  if (!account) {
+    // The write transaction a wrong code takes (no account has id 0).
+    storage_.transaction([](UnitOfWork &uow) { uow.codes().count_try(0); });
+    return code_form(email, "", kWrongCode, true);
+  }
 
   const UnixSeconds now = clock_->now();
   try {
