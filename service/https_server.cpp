@@ -1,5 +1,6 @@
 #include "service/https_server.h"
 
+#include "service/website/website.h"
 #include "service/worker_pool.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -104,12 +105,23 @@ Inflated inflate_gzip(const std::string &in, std::size_t limit, std::string &out
 struct Reply {
   int status = 200;
   std::string body;
-  std::string_view content_type = "text/plain";
+  std::string content_type = "text/plain";
   bool close = false; // the connection cannot carry another request
   bool allow_post = false;
+  // A HEAD request: the fields (Content-Length among them) of the full reply, no body.
+  bool omit_body = false;
+  // More fields, from the website.
+  std::vector<std::pair<std::string, std::string>> headers;
   const char *drop_reason = nullptr; // logged as a connection line when set
   std::vector<CallRecord> calls;
 };
+
+// Whether a field can be written as it is: a line break or NUL would end it early.
+bool writable_field(std::string_view name, std::string_view value) {
+  return !name.empty() &&
+         name.find_first_of(std::string_view("\r\n\0: ", 5)) == std::string_view::npos &&
+         value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
 
 Reply plain(int status, const char *text, bool close = false, const char *drop_reason = nullptr) {
   Reply r;
@@ -142,7 +154,7 @@ class Connection;
 struct ServerCore {
   enum class State { Idle, Running, Finished };
 
-  ServerCore(const ServerConfig &c, const Gateway &g, ServiceLog &l);
+  ServerCore(const ServerConfig &c, const Gateway &g, const Website *w, ServiceLog &l);
 
   void run_network();
   void accept();
@@ -152,6 +164,7 @@ struct ServerCore {
 
   ServerConfig config;
   const Gateway &gateway;
+  const Website *website; // null: no pages, every other path is 404
   ServiceLog &log;
   ssl::context tls{ssl::context::tls_server};
   MemoryGate gate;
@@ -295,9 +308,24 @@ private:
       return false;
     }
     coding_ = content_coding(req);
-    if (coding_ == Coding::Unsupported) { // the body is left unread
+    const std::string_view target = req.target();
+    const std::string_view path = target.substr(0, target.find('?'));
+    route_ = path == kGatewayPath                               ? Route::Gateway
+             : server_.website && server_.website->serves(path) ? Route::Website
+                                                                : Route::None;
+    // A browser sends its small forms as they are: no compressed bodies for the website.
+    if (coding_ == Coding::Unsupported ||
+        (route_ == Route::Website && coding_ != Coding::Identity)) {
       respond(plain(415, "unsupported content encoding", true, "unsupported_encoding"));
-      return false;
+      return false; // the body is left unread
+    }
+    if (route_ == Route::Website) {
+      const std::size_t limit = server_.config.max_website_body_bytes;
+      if (parser_->content_length().value_or(0) > limit) {
+        respond(plain(413, "request body too large", true, "body_too_large"));
+        return false;
+      }
+      parser_->body_limit(limit); // a chunked body stops at it; none of it is parsed yet
     }
     phase_ = Phase::Body;
     if (!parser_->is_done() && iequals(trim(req[http::field::expect]), "100-continue")) {
@@ -317,10 +345,9 @@ private:
   }
 
   void on_request() {
+    if (route_ == Route::Website) return on_website_request();
+    if (route_ != Route::Gateway) return respond(plain(404, "not found"));
     const auto &req = parser_->get();
-    const std::string_view target = req.target();
-    const std::string_view path = target.substr(0, target.find('?'));
-    if (path != kGatewayPath) return respond(plain(404, "not found"));
     if (req.method() != http::verb::post) {
       Reply r = plain(405, "use POST");
       r.allow_post = true;
@@ -338,6 +365,42 @@ private:
                  [self, reply = std::move(reply)]() mutable { self->respond(std::move(reply)); });
     };
     if (!server_.pool->try_submit(std::move(task))) respond(plain(503, "busy, try again"));
+  }
+
+  // A page of the website: routed, read and answered by the website, on a worker (a page
+  // may hash a password).
+  void on_website_request() {
+    auto &req = parser_->get();
+    IncomingWebRequest in;
+    in.method = std::string(req.method_string());
+    in.target = std::string(req.target());
+    in.content_type = std::string(req[http::field::content_type]);
+    in.body = std::move(req.body());
+    in.client_address = address_;
+    const bool head = req.method() == http::verb::head;
+    phase_ = Phase::Handling;
+    auto task = [self = shared_from_this(), in = std::move(in), head]() mutable {
+      Reply reply = self->handle_website(in, head);
+      asio::post(self->executor(),
+                 [self, reply = std::move(reply)]() mutable { self->respond(std::move(reply)); });
+    };
+    if (!server_.pool->try_submit(std::move(task))) respond(plain(503, "busy, try again"));
+  }
+
+  // On a worker thread. Nothing of the request or of an exception reaches the log.
+  Reply handle_website(const IncomingWebRequest &in, bool head) const {
+    try {
+      WebResponse page = server_.website->handle(in);
+      Reply r;
+      r.status = page.status;
+      r.content_type = page.content_type;
+      r.body = std::move(page.body);
+      r.headers = std::move(page.headers);
+      r.omit_body = head;
+      return r;
+    } catch (...) {
+      return plain(500, "internal error");
+    }
   }
 
   // On a worker thread: reserve decoding memory, inflate, run the gateway.
@@ -396,12 +459,16 @@ private:
     out_ += "\r\nContent-Length: ";
     out_ += std::to_string(reply.body.size());
     if (reply.allow_post) out_ += "\r\nAllow: POST";
+    for (const auto &[name, value] : reply.headers) {
+      if (!writable_field(name, value)) continue;
+      out_ += "\r\n" + name + ": " + value;
+    }
     if (!keep_alive_)
       out_ += "\r\nConnection: close";
     else if (parser_->get().version() < 11)
       out_ += "\r\nConnection: keep-alive";
     out_ += "\r\n\r\n";
-    out_ += reply.body;
+    if (!reply.omit_body) out_ += reply.body;
 
     phase_ = Phase::Writing;
     beast::get_lowest_layer(stream_).expires_after(server_.config.request_timeout);
@@ -485,6 +552,7 @@ private:
   bool header_checked_ = false;
   Phase phase_ = Phase::Handshake;
   Coding coding_ = Coding::Identity;
+  enum class Route { None, Gateway, Website } route_ = Route::None;
   bool keep_alive_ = false;
   int status_ = 0;
   std::vector<CallRecord> calls_;
@@ -492,8 +560,9 @@ private:
   std::array<char, 4096> discard_{};
 };
 
-ServerCore::ServerCore(const ServerConfig &c, const Gateway &g, ServiceLog &l)
-    : config(c), gateway(g), log(l), gate(c.decode_memory_bytes, c.decode_reserve_bytes) {
+ServerCore::ServerCore(const ServerConfig &c, const Gateway &g, const Website *w, ServiceLog &l)
+    : config(c), gateway(g), website(w), log(l),
+      gate(c.decode_memory_bytes, c.decode_reserve_bytes) {
   try {
     tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
                     ssl::context::no_sslv3 | ssl::context::single_dh_use);
@@ -622,7 +691,11 @@ struct HttpsServer::Impl : ServerCore {
 };
 
 HttpsServer::HttpsServer(const ServerConfig &config, const Gateway &gateway, ServiceLog &log)
-    : impl_(std::make_unique<Impl>(config, gateway, log)) {}
+    : impl_(std::make_unique<Impl>(config, gateway, nullptr, log)) {}
+
+HttpsServer::HttpsServer(const ServerConfig &config, const Gateway &gateway, const Website &website,
+                         ServiceLog &log)
+    : impl_(std::make_unique<Impl>(config, gateway, &website, log)) {}
 
 HttpsServer::~HttpsServer() {
   stop();

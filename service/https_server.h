@@ -1,5 +1,5 @@
-// The HTTPS front of the service: TLS, the gateway route, framing rules, deadlines,
-// connection caps, body and memory limits, and request logs.
+// The HTTPS front of the service: TLS, the gateway route and the website's pages, framing
+// rules, deadlines, connection caps, body and memory limits, and request logs.
 #pragma once
 
 #include "service/gateway.h"
@@ -15,6 +15,8 @@ namespace cvn::service {
 inline constexpr std::string_view kGatewayPath = "/amfphp/Amfphp/index.php";
 inline constexpr std::string_view kAmfContentType = "application/x-amf";
 
+class Website;
+
 // Where and how the server listens, and the limits that keep slow, idle or hostile
 // clients from holding it.
 struct ServerConfig {
@@ -23,6 +25,8 @@ struct ServerConfig {
   std::filesystem::path cert_file;
   std::filesystem::path key_file;
   std::size_t max_body_bytes = kDefaultMaxBodyBytes;
+  // Body limit of a request for a website page (its forms are small); past it: 413.
+  std::size_t max_website_body_bytes = 16 * 1024;
   bool log_requests = true;
 
   // Whole-request deadline: TLS handshake (on a new connection), headers and body,
@@ -54,11 +58,15 @@ struct ServerConfig {
 
 // One listening HTTPS server. bind() then run() on one thread; stop() from any other.
 // run() drives the network side on io_threads threads (the caller's among them); the
-// gateway runs on a separate bounded pool, so a slow handler never stalls the network.
+// gateway and the website's pages run on a separate bounded pool, so a slow handler never
+// stalls the network.
 class HttpsServer {
 public:
   // Loads the certificate and key; throws std::runtime_error when they do not load.
+  // Without a website every path but the gateway's is 404.
   HttpsServer(const ServerConfig &config, const Gateway &gateway, ServiceLog &log);
+  HttpsServer(const ServerConfig &config, const Gateway &gateway, const Website &website,
+              ServiceLog &log);
   ~HttpsServer();
   HttpsServer(const HttpsServer &) = delete;
   HttpsServer &operator=(const HttpsServer &) = delete;

@@ -1,5 +1,6 @@
 // The `serve` command: opens the data, starts the HTTPS server and stops it on a signal.
 #include "service/cli.h"
+#include "service/website/website.h"
 
 #include <atomic>
 #include <csignal>
@@ -77,7 +78,8 @@ int run_serve(const ServeCommand &cmd) {
     handler_settings.session_idle_seconds = UnixSeconds{cmd.session_idle_minutes} * 60;
     handler_settings.log = [&log](const std::string &line) { log.info(line); };
     Gateway gateway(*storage, default_handlers(handler_settings), gateway_config);
-    HttpsServer server(cmd.server, gateway, log);
+    const Website website(*storage, WebsiteSettings{handler_settings, {}});
+    HttpsServer server(cmd.server, gateway, website, log);
     const int port = server.bind();
     std::printf("listening on https://%s:%d\n", url_host(cmd.server.bind_address).c_str(), port);
     std::fflush(stdout);

@@ -100,7 +100,8 @@ bool TlsClient::send(std::string_view bytes, std::chrono::milliseconds deadline)
   return true;
 }
 
-std::optional<RawResponse> TlsClient::read_response(std::chrono::milliseconds deadline) {
+std::optional<RawResponse> TlsClient::read_response(std::chrono::milliseconds deadline,
+                                                    bool to_head) {
   const auto until = Clock::now() + deadline;
   auto fill = [&]() {
     char buf[16384];
@@ -137,7 +138,7 @@ std::optional<RawResponse> TlsClient::read_response(std::chrono::milliseconds de
     r.headers[name] = value;
   }
   const auto length = r.headers.find("content-length");
-  const std::size_t want = length == r.headers.end() ? 0 : std::stoul(length->second);
+  const std::size_t want = length == r.headers.end() || to_head ? 0 : std::stoul(length->second);
   while (pending_.size() < want)
     if (!fill()) return std::nullopt;
   r.body = pending_.substr(0, want);

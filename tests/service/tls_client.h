@@ -54,8 +54,10 @@ public:
   // Writes all of `bytes`; false when the connection fails first.
   bool send(std::string_view bytes, std::chrono::milliseconds deadline = 5s);
   // One response (headers and a Content-Length body); nullopt when the connection
-  // ends or the deadline passes first.
-  std::optional<RawResponse> read_response(std::chrono::milliseconds deadline = 5s);
+  // ends or the deadline passes first. The response to a HEAD request (`to_head`) has
+  // no body, whatever its Content-Length says.
+  std::optional<RawResponse> read_response(std::chrono::milliseconds deadline = 5s,
+                                           bool to_head = false);
   // True when the server ends the connection within the deadline (whatever it sends
   // before that is discarded), false when it is still open.
   bool closed_within(std::chrono::milliseconds deadline);

@@ -1,0 +1,33 @@
+#include "service/website/website.h"
+
+#include "service/website/html.h"
+#include "service/website/reset_password.h"
+
+#include <memory>
+
+namespace cvn::service {
+namespace {
+
+// A page of fixed text, made once.
+WebRoute text_page(std::string_view title, std::string_view fragment) {
+  auto page = std::make_shared<const WebResponse>(
+      html_page(200, title, Markup{std::string(page_fragment(fragment))}));
+  return WebRoute{[page](const WebRequest &) { return *page; }, {}, false, nullptr};
+}
+
+} // namespace
+
+Website::Website(Storage &storage, const WebsiteSettings &settings) {
+  auto form_posts = std::make_shared<ClientThrottle>(settings.form_posts, settings.accounts.clock);
+  routes_.add("/terms-and-conditions/",
+              text_page("Terms and conditions", "terms-and-conditions.html"));
+  routes_.add("/privacy-policy/", text_page("Privacy policy", "privacy-policy.html"));
+
+  auto reset = std::make_shared<ResetPasswordPage>(storage, settings.accounts);
+  routes_.add(std::string(kResetPasswordPath),
+              WebRoute{[reset](const WebRequest &r) { return reset->show(r); },
+                       [reset](const WebRequest &r) { return reset->submit(r); }, true,
+                       form_posts});
+}
+
+} // namespace cvn::service

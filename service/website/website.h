@@ -1,0 +1,36 @@
+// The website the app opens in the system browser, on the service's own HTTPS host: the
+// terms, the privacy policy and the reset-password page, each on its route.
+#pragma once
+
+#include "service/handlers.h"
+#include "service/storage.h"
+#include "service/website/client_throttle.h"
+#include "service/website/web_routes.h"
+
+#include <string_view>
+
+namespace cvn::service {
+
+struct WebsiteSettings {
+  // The clock, password cost, Maildir, sender and mail log: the same ones the account
+  // handlers get, so an account behaves the same from the app and from its pages.
+  HandlerSettings accounts;
+  // Form posts per client address, over every page that takes them.
+  ThrottleLimits form_posts;
+};
+
+// Thread-safe: the server calls handle() from many workers at once.
+class Website {
+public:
+  // Throws std::invalid_argument for a password cost below the minimum.
+  Website(Storage &storage, const WebsiteSettings &settings);
+
+  // Whether a request for `path` (no query) is the website's to answer.
+  bool serves(std::string_view path) const { return routes_.serves(path); }
+  WebResponse handle(const IncomingWebRequest &request) const { return routes_.dispatch(request); }
+
+private:
+  WebRoutes routes_;
+};
+
+} // namespace cvn::service

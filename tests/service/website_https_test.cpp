@@ -1,0 +1,467 @@
+// The website through the real HTTPS server on loopback, on both engines: routing beside
+// the gateway, the body rules of pages, the headers, and the reset-password road from the
+// e-mailed code to the new password.
+#include "service/https_server.h"
+#include "service/website/web_routes.h"
+#include "service/website/website.h"
+
+#include "service_test_support.h"
+#include "tls_client.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace cvn::service {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::call;
+using fixture::packet_of;
+using fixture::TlsClient;
+using namespace std::chrono_literals;
+
+constexpr const char *kResetPath = "/my-account/reset-password/";
+constexpr const char *kOldPassword = "Haul-road7!x";
+constexpr const char *kNewPassword = "Night-run8#q";
+constexpr const char *kDevice = "device-7f3a9c";
+constexpr int kMaxFailedLogins = 3;
+
+class ManualTime final : public TimeSource {
+public:
+  UnixSeconds now() const override { return now_; }
+  void advance(UnixSeconds s) { now_ += s; }
+
+private:
+  std::atomic<UnixSeconds> now_{1'800'000'000};
+};
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// A form body as a browser encodes it: every byte but letters, digits and -._* as %XX,
+// spaces as "+".
+std::string form_body(const Fields &fields) {
+  std::string out;
+  for (const auto &[name, value] : fields) {
+    if (!out.empty()) out += '&';
+    for (const std::string *part : {&name, &value}) {
+      for (unsigned char c : *part) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '*') {
+          out += static_cast<char>(c);
+        } else if (c == ' ') {
+          out += '+';
+        } else {
+          char hex[4];
+          std::snprintf(hex, sizeof hex, "%%%02X", c);
+          out += hex;
+        }
+      }
+      if (part == &name) out += '=';
+    }
+  }
+  return out;
+}
+
+// One request's bytes; a POST or a body gets a Content-Length unless it is chunked.
+std::string request(const std::string &method, const std::string &target,
+                    const std::string &more_headers = "", const std::string &body = "") {
+  const bool length = (method == "POST" || !body.empty()) &&
+                      more_headers.find("Transfer-Encoding") == std::string::npos;
+  return method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + more_headers +
+         (length ? "Content-Length: " + std::to_string(body.size()) + "\r\n" : "") + "\r\n" + body;
+}
+std::string form_post(const std::string &body, const std::string &path = kResetPath) {
+  return request("POST", path, "Content-Type: application/x-www-form-urlencoded\r\n", body);
+}
+
+// `text` with every `from` replaced by `to`.
+std::string replaced(std::string text, const std::string &from, const std::string &to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
+    text.replace(at, from.size(), to), at += to.size();
+  return text;
+}
+
+class WebsiteOverHttps : public fixture::EngineTest {
+protected:
+  static void SetUpTestSuite() {
+    certs_ = new fixture::TempDir;
+    ASSERT_TRUE(fixture::make_certificates(certs_->path()));
+    trust_ = new fixture::TlsTrust(certs_->path() / "ca.pem");
+  }
+  static void TearDownTestSuite() {
+    delete trust_;
+    delete certs_;
+  }
+
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (!db_) return;
+    HandlerSettings s;
+    s.clock = time_;
+    s.password_cost = PasswordCost::weak_for_tests();
+    s.max_failed_logins = kMaxFailedLogins;
+    s.mail_dir = mail_dir();
+    s.log = [this](const std::string &line) { remember(mail_log_, line); };
+    gateway_.emplace(storage(), default_handlers(s), GatewayConfig{fixture::kTestConstant});
+    website_.emplace(storage(), WebsiteSettings{s, {}});
+    ServerConfig config;
+    config.port = 0;
+    config.cert_file = certs_->path() / "server.pem";
+    config.key_file = certs_->path() / "server.key";
+    config.max_body_bytes = 256 * 1024;
+    server_.emplace(config, *gateway_, *website_, log_);
+    port_ = server_->bind();
+    thread_ = std::thread([this] { server_->run(); });
+  }
+
+  void TearDown() override { stop(); }
+  void stop() {
+    if (server_) server_->stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // One request on a connection of its own from `source`; fails the test without a reply.
+  fixture::RawResponse exchange(const std::string &bytes, const std::string &source = "") {
+    TlsClient c(*trust_, port_, source);
+    EXPECT_TRUE(c.handshake());
+    EXPECT_TRUE(c.send(bytes));
+    auto res = c.read_response();
+    EXPECT_TRUE(res) << "no reply to " << bytes.substr(0, bytes.find('\r'));
+    return res.value_or(fixture::RawResponse{});
+  }
+  fixture::RawResponse post(const Fields &fields, const std::string &source = "") {
+    return exchange(form_post(form_body(fields)), source);
+  }
+
+  std::unique_ptr<httplib::SSLClient> client() {
+    auto c = std::make_unique<httplib::SSLClient>("127.0.0.1", port_);
+    c->set_ca_cert_path((certs_->path() / "ca.pem").c_str());
+    c->enable_server_certificate_verification(true);
+    return c;
+  }
+
+  UserId make_account(const std::string &email) {
+    const PasswordHasher hasher(PasswordCost::weak_for_tests());
+    return storage().transaction([&](UnitOfWork &uow) {
+      return *uow.accounts().create(
+          {"Dana Driver", email, hasher.hash(kOldPassword), time_->now()});
+    });
+  }
+  Account account(UserId id) {
+    return *storage().read([&](UnitOfWork &uow) { return uow.accounts().find(id); });
+  }
+
+  fs::path mail_dir() const { return dir_.path() / "mail"; }
+  // The messages in the Maildir's new/ addressed to `email`, oldest first.
+  std::vector<std::string> messages_to(const std::string &email) const {
+    std::vector<std::pair<std::string, std::string>> found; // by file name
+    if (fs::exists(mail_dir() / "new"))
+      for (const auto &e : fs::directory_iterator(mail_dir() / "new")) {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (text.str().find("\r\nTo: " + email + "\r\n") != std::string::npos)
+          found.emplace_back(e.path().filename().string(), text.str());
+      }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> out;
+    for (auto &[_, text] : found)
+      out.push_back(std::move(text));
+    return out;
+  }
+  std::string last_code_to(const std::string &email) const {
+    const auto messages = messages_to(email);
+    std::smatch m;
+    if (messages.empty() ||
+        !std::regex_search(messages.back(), m, std::regex("code is ([0-9]{6})")))
+      return "";
+    return m[1];
+  }
+
+  // A login through the gateway: the reply's error, or "" for a good login.
+  std::string login_error(const std::string &email, const std::string &password) {
+    auto res = client()->Post(std::string(kGatewayPath),
+                              packet_of(call("login", {amf::Value(email), amf::Value(password)})),
+                              "application/x-amf");
+    if (!res) return "no reply";
+    amf::Packet reply = fixture::decode_reply(res->body);
+    return reply.messages.empty() ? "no message"
+                                  : fixture::text_member(reply.messages[0].body, "error");
+  }
+
+  static void remember(std::pair<std::mutex, std::vector<std::string>> &log,
+                       const std::string &line) {
+    std::lock_guard lock(log.first);
+    log.second.push_back(line);
+  }
+  static std::vector<std::string> lines(std::pair<std::mutex, std::vector<std::string>> &log) {
+    std::lock_guard lock(log.first);
+    return log.second;
+  }
+
+  static fixture::TempDir *certs_;
+  static fixture::TlsTrust *trust_;
+  fixture::TempDir dir_;
+  std::shared_ptr<ManualTime> time_ = std::make_shared<ManualTime>();
+  std::pair<std::mutex, std::vector<std::string>> server_log_, mail_log_;
+  ServiceLog log_{[this](const std::string &line) { remember(server_log_, line); }};
+  std::optional<Gateway> gateway_;
+  std::optional<Website> website_;
+  std::optional<HttpsServer> server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+fixture::TempDir *WebsiteOverHttps::certs_ = nullptr;
+fixture::TlsTrust *WebsiteOverHttps::trust_ = nullptr;
+INSTANTIATE_TEST_SUITE_P(Engines, WebsiteOverHttps, fixture::kEngines, fixture::engine_name);
+
+// Each row: one request, its status, its content type and whether the server ends the
+// connection after it. The gateway keeps every rule it had.
+TEST_P(WebsiteOverHttps, PagesAndTheGatewayShareTheHostEachWithItsOwnRules) {
+  const std::string eula = packet_of(call("get_eula"));
+  const std::string amf = "Content-Type: application/x-amf\r\n";
+  const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+  const std::string just_over(16 * 1024 + 1, 'a');
+  struct Row {
+    const char *name;
+    std::string bytes;
+    int status;
+    std::string type;
+    bool closes;
+  };
+  const std::string html = "text/html; charset=utf-8", text = "text/plain";
+  const std::string gateway(kGatewayPath);
+  const Row rows[] = {
+      {"gateway call", request("POST", gateway, amf, eula), 200, "application/x-amf", false},
+      {"gateway GET", request("GET", gateway), 405, text, false},
+      {"gateway form", request("POST", gateway, form, "a=b"), 415, text, false},
+      {"gateway body over a page's limit", request("POST", gateway, amf, just_over), 200,
+       "application/x-amf", false},
+      {"terms", request("GET", "/terms-and-conditions/"), 200, html, false},
+      {"privacy with a query", request("GET", "/privacy-policy/?from=app"), 200, html, false},
+      {"no slash", request("GET", "/privacy-policy"), 301, html, false},
+      {"unknown path", request("GET", "/my-account/other/"), 404, text, false},
+      {"the site root, not a page yet", request("GET", "/"), 404, text, false},
+      {"DELETE a page", request("DELETE", "/terms-and-conditions/"), 405, html, false},
+      {"POST to a page without a form", form_post("a=b", "/privacy-policy/"), 405, html, false},
+      {"form as JSON", request("POST", kResetPath, "Content-Type: application/json\r\n", "{}"), 415,
+       html, false},
+      {"malformed escape", form_post("step=send-code&email=%E"), 400, html, false},
+      {"not UTF-8", form_post("step=send-code&email=%FF%FE"), 400, html, false},
+      {"form past 16 KiB, declared", form_post("email=" + just_over), 413, text, true},
+      {"form past 16 KiB, chunked",
+       request("POST", kResetPath, form + "Transfer-Encoding: chunked\r\n") + "4001\r\n" +
+           just_over + "\r\n0\r\n\r\n",
+       413, text, true},
+      {"form compressed", request("POST", kResetPath, form + "Content-Encoding: gzip\r\n", "x"),
+       415, text, true},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    TlsClient c(*trust_, port_);
+    ASSERT_TRUE(c.handshake());
+    ASSERT_TRUE(c.send(row.bytes));
+    auto res = c.read_response();
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, row.status);
+    EXPECT_EQ(res->headers["content-type"], row.type);
+    EXPECT_EQ(res->closes(), row.closes);
+    if (row.closes) {
+      EXPECT_TRUE(c.closed_within(2s));
+    } else { // the connection carries the next request
+      ASSERT_TRUE(c.send(request("GET", "/terms-and-conditions/")));
+      auto next = c.read_response();
+      ASSERT_TRUE(next);
+      EXPECT_EQ(next->status, 200);
+    }
+  }
+}
+
+TEST_P(WebsiteOverHttps, PagesCarryTheSecurityHeadersAndHeadGetsThemWithoutTheBody) {
+  auto c = client();
+  for (const std::string path : {"/terms-and-conditions/", "/privacy-policy/", kResetPath}) {
+    SCOPED_TRACE(path);
+    auto get = c->Get(path);
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->status, 200);
+    EXPECT_EQ(get->get_header_value("Content-Security-Policy"), kContentSecurityPolicy);
+    EXPECT_EQ(get->get_header_value("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(get->get_header_value("Referrer-Policy"), "no-referrer");
+    EXPECT_EQ(get->get_header_value("Cache-Control"), path == kResetPath ? "no-store" : "");
+    EXPECT_NE(get->body.find("<header>Corvane</header>"), std::string::npos);
+    EXPECT_NE(get->body.find("href=\"/privacy-policy/\""), std::string::npos);
+
+    // HEAD: the same fields, no body; the next request on the connection reads clean.
+    TlsClient raw(*trust_, port_);
+    ASSERT_TRUE(raw.handshake());
+    ASSERT_TRUE(raw.send(request("HEAD", path) + request("GET", "/privacy-policy/")));
+    auto head = raw.read_response(5s, true);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->headers["content-length"], std::to_string(get->body.size()));
+    EXPECT_EQ(head->headers["content-security-policy"], kContentSecurityPolicy);
+    auto next = raw.read_response();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->status, 200);
+    EXPECT_NE(next->body.find("<h1>Privacy policy</h1>"), std::string::npos);
+  }
+  auto moved = c->Get("/my-account/reset-password?step=code");
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->status, 301);
+  EXPECT_EQ(moved->get_header_value("Location"), "/my-account/reset-password/?step=code");
+  auto code_form = c->Get("/my-account/reset-password/?step=code");
+  ASSERT_TRUE(code_form);
+  EXPECT_NE(code_form->body.find("name=\"new_password\""), std::string::npos);
+}
+
+TEST_P(WebsiteOverHttps, WhatAFormEchoesIsEscaped) {
+  struct Row {
+    const char *address, *escaped;
+  };
+  const Row rows[] = {
+      {"<script>alert(1)</script>@example.com",
+       "&lt;script&gt;alert(1)&lt;/script&gt;@example.com"},
+      {"a\"onfocus=\"x@example.com", "a&quot;onfocus=&quot;x@example.com"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.address);
+    // The first form shows a refused address again; the second, after passwords that
+    // differ, the address and the code.
+    const auto refused = post({{"step", "send-code"}, {"email", row.address}});
+    const auto differ = post({{"step", "new-password"},
+                              {"email", row.address},
+                              {"code", "<b>1</b>"},
+                              {"new_password", kNewPassword},
+                              {"confirm_password", kOldPassword}});
+    for (const auto *res : {&refused, &differ}) {
+      EXPECT_EQ(res->status, 200);
+      EXPECT_NE(res->body.find(std::string("value=\"") + row.escaped + "\""), std::string::npos);
+      EXPECT_EQ(res->body.find("<script>"), std::string::npos);
+      EXPECT_EQ(res->body.find("\"onfocus"), std::string::npos);
+    }
+    EXPECT_NE(differ.body.find("value=\"&lt;b&gt;1&lt;/b&gt;\""), std::string::npos);
+    EXPECT_EQ(differ.body.find(kNewPassword), std::string::npos); // passwords are never shown
+  }
+}
+
+TEST_P(WebsiteOverHttps, ResetRoadFromTheMailedCodeToTheNewPassword) {
+  const std::string known = "dana@example.com", unknown = "nobody@example.com";
+  const UserId id = make_account(known);
+  storage().transaction([&](UnitOfWork &uow) {
+    uow.sessions().start(id, kDevice, time_->now());
+    for (int i = 0; i < kMaxFailedLogins; ++i)
+      uow.accounts().count_failed_login(id);
+  });
+  ASSERT_EQ(login_error(known, kOldPassword), "account_locked");
+
+  // Asking for a code: the same page whether or not the address has an account (the case
+  // of the letters of a known address does not matter); only the account is mailed.
+  const auto asked = post({{"step", "send-code"}, {"email", " Dana@Example.com "}});
+  const auto asked_unknown = post({{"step", "send-code"}, {"email", unknown}});
+  EXPECT_EQ(asked.status, 200);
+  EXPECT_NE(asked.body.find("If an account has that address, we sent it a code"),
+            std::string::npos);
+  EXPECT_EQ(replaced(asked.body, "Dana@Example.com", "ADDRESS"),
+            replaced(asked_unknown.body, unknown, "ADDRESS"));
+  EXPECT_TRUE(messages_to(unknown).empty());
+  ASSERT_EQ(messages_to(known).size(), 1u);
+  EXPECT_NE(messages_to(known)[0].find("choose a new password"), std::string::npos);
+  const std::string code = last_code_to(known);
+  ASSERT_EQ(code.size(), 6u);
+
+  auto attempt = [&](const std::string &email, const std::string &typed,
+                     const std::string &password, const std::string &again) {
+    return post({{"step", "new-password"},
+                 {"email", email},
+                 {"code", typed},
+                 {"new_password", password},
+                 {"confirm_password", again}});
+  };
+  auto says = [](const fixture::RawResponse &r, const char *text) {
+    return r.body.find(text) != std::string::npos;
+  };
+  const std::string wrong_code = code == "000000" ? "111111" : "000000";
+  auto tries = [&] {
+    return storage().read([&](UnitOfWork &uow) { return uow.codes().find(id); });
+  };
+
+  // A wrong code counts a try; an unknown address answers the very same.
+  const auto wrong = attempt(known, wrong_code, kNewPassword, kNewPassword);
+  EXPECT_TRUE(says(wrong, "That code does not work for that address"));
+  ASSERT_TRUE(tries());
+  EXPECT_EQ(tries()->tries, 1);
+  const auto stranger = attempt(unknown, code, kNewPassword, kNewPassword);
+  EXPECT_EQ(replaced(wrong.body, known, "ADDRESS"), replaced(stranger.body, unknown, "ADDRESS"));
+
+  // Refusals that need no account leave the code's tries alone.
+  EXPECT_TRUE(says(attempt(known, code, kNewPassword, "Night-run8#Q"),
+                   "The two new passwords are not the same"));
+  EXPECT_TRUE(says(attempt(known, code, "short7!A", "short7!A"), "does not meet the rules"));
+  // The right code with the current password: refused, and the code stays for a better one.
+  EXPECT_TRUE(says(attempt(known, code, kOldPassword, kOldPassword), "not used before"));
+  ASSERT_TRUE(tries());
+  EXPECT_EQ(tries()->tries, 1);
+
+  const auto changed = attempt(known, code, kNewPassword, kNewPassword);
+  EXPECT_EQ(changed.status, 200);
+  EXPECT_TRUE(says(changed, "Your password is changed"));
+  EXPECT_EQ(changed.headers.at("cache-control"), "no-store");
+  const Account after = account(id);
+  const PasswordHasher hasher(PasswordCost::weak_for_tests());
+  EXPECT_TRUE(hasher.verify(after.password_hash, kNewPassword));
+  EXPECT_FALSE(hasher.verify(after.password_hash, kOldPassword));
+  EXPECT_TRUE(hasher.verify(after.previous_password_hash, kOldPassword));
+  EXPECT_EQ(after.failed_logins, 0);
+  EXPECT_EQ(after.password_changed_at, time_->now());
+  EXPECT_FALSE(storage().read([&](UnitOfWork &uow) { return uow.sessions().find(id, kDevice); }));
+  EXPECT_EQ(login_error(known, kOldPassword), "invalid_login");
+  EXPECT_EQ(login_error(known, kNewPassword), "");
+
+  // The code worked once; the password before the last one is refused by a new code too
+  // (in a new throttle window: this road has posted ten forms already).
+  EXPECT_TRUE(
+      says(attempt(known, code, "Third-try9$w", "Third-try9$w"), "That code does not work"));
+  time_->advance(10 * 60);
+  ASSERT_EQ(post({{"step", "send-code"}, {"email", known}}).status, 200);
+  const std::string second = last_code_to(known);
+  EXPECT_TRUE(says(attempt(known, second, kOldPassword, kOldPassword), "not used before"));
+
+  // Nothing typed into a form reaches a log; a page's line names method, path and status.
+  stop();
+  std::vector<std::string> all = lines(server_log_);
+  for (const std::string &line : lines(mail_log_))
+    all.push_back(line);
+  for (const std::string &line : all)
+    for (const std::string &secret : {code, second, std::string(kNewPassword),
+                                      std::string(kOldPassword), unknown, std::string("Dana@")})
+      EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in: " << line;
+  EXPECT_GE(std::count_if(all.begin(), all.end(),
+                          [](const std::string &l) {
+                            return l.find("POST /my-account/reset-password/ op=- status=200 "
+                                          "result=- dur_ms=") != std::string::npos;
+                          }),
+            9);
+}
+
+TEST_P(WebsiteOverHttps, FormPostsFromOneAddressAreThrottled) {
+  const Fields nothing = {{"step", "send-code"}, {"email", "x"}};
+  for (int i = 0; i < 10; ++i)
+    ASSERT_EQ(post(nothing, "127.0.0.2").status, 200) << i;
+  const auto refused = post(nothing, "127.0.0.2");
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_EQ(refused.headers.at("retry-after"), "600");
+  EXPECT_NE(refused.body.find("Too many tries"), std::string::npos);
+  EXPECT_EQ(exchange(request("GET", kResetPath), "127.0.0.2").status, 200);
+  EXPECT_EQ(post(nothing, "127.0.0.3").status, 200);
+  time_->advance(10 * 60);
+  EXPECT_EQ(post(nothing, "127.0.0.2").status, 200);
+}
+
+} // namespace
+} // namespace cvn::service
