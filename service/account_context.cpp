@@ -1,5 +1,7 @@
 #include "service/account_context.h"
 
+#include "service/exam_forms.h"
+
 #include <limits>
 #include <stdexcept>
 
@@ -88,11 +90,13 @@ amf::Value expired_refusal(UnitOfWork &uow, UserId account_id) {
 amf::Value user_record(UnitOfWork &uow, const Account &a) {
   amf::Array chosen = chosen_questions(uow, a.id, std::numeric_limits<std::size_t>::max());
   amf::Object o;
-  for (const auto &[name, value] : uow.exam_data().load_fields(a.id))
+  const RecordFields stored = uow.exam_data().load_fields(a.id);
+  for (const auto &[name, value] : stored)
+    o.set(name, value);
+  for (const auto &[name, value] : derived_fields(stored, a.name))
     o.set(name, value);
   o.set("user_id", amf::integer(a.id));
   o.set("user_email", a.email);
-  o.set("full_name", a.name);
   o.set("email_verified", std::string(a.email_verified ? "1" : "0"));
   o.set("security_questions_setup", std::string(chosen.dense.empty() ? "0" : "1"));
   o.set("security_questions", amf::Value(std::move(chosen)));

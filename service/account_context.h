@@ -62,8 +62,8 @@ amf::Value invalid_login(std::optional<std::string> days_expired = std::nullopt)
 amf::Value locked_refusal(UnitOfWork &uow, UserId account_id);
 amf::Value expired_refusal(UnitOfWork &uow, UserId account_id);
 
-// The user record of a login reply, with the fields the service keeps so far; the
-// examination fields saved for the user come along under their own names.
+// The user record of a login reply: the examination fields saved for the user under their
+// own names, the fields derived from them (exam_forms.h), and the account's own.
 amf::Value user_record(UnitOfWork &uow, const Account &account);
 
 // The bad_arguments fault of a call whose arguments are not texts.
@@ -77,5 +77,6 @@ std::string age_in_days(UnixSeconds seconds);
 void register_registration_handlers(HandlerTable &table, std::shared_ptr<AccountContext> ctx);
 void register_login_handlers(HandlerTable &table, std::shared_ptr<AccountContext> ctx);
 void register_reactivation_handlers(HandlerTable &table, std::shared_ptr<AccountContext> ctx);
+void register_exam_form_handlers(HandlerTable &table, std::shared_ptr<AccountContext> ctx);
 
 } // namespace cvn::service

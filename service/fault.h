@@ -21,6 +21,9 @@ inline constexpr std::string_view kServerError = "server_error";
 inline constexpr std::string_view kNotSignedIn = "not_signed_in";
 // More verification codes asked for an address than it may get in an hour.
 inline constexpr std::string_view kTooManyCodes = "too_many_codes";
+// A saved form's field the service refuses; faultDetail names the field, faultString
+// says why, for people.
+inline constexpr std::string_view kInvalidField = "invalid_field";
 } // namespace fault_code
 
 // A fault: `code` for programs, `text` for people, `detail` optional extra context.
