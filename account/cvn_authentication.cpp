@@ -53,7 +53,7 @@ cvn_authentication::cvn_authentication(cvn::ScreenContext &context)
       password_note_(ref, mobileRef),
       reset_password_(new cvn::PasswordResetPopup(
           context, ref, [this](const amf::Value &reply) { handle_login(reply); }, this)),
-      reactivation_(new cvn::ReactivationPopups(context, user_, this)) {
+      reactivation_(new cvn::ReactivationPopups(context, this)) {
   declare_screens(context.catalog());
   register_buttons();
 }
@@ -148,7 +148,8 @@ void cvn_authentication::handle_login(const amf::Value &reply) {
   const QString error = text_of(reply.member("error"));
   if (!error.isEmpty()) {
     const amf::Value *refused_user = reply.member("user");
-    user_ = refused_user ? std::optional<amf::Value>(*refused_user) : std::nullopt;
+    context_.user_record().replace(refused_user ? std::optional<amf::Value>(*refused_user)
+                                                : std::nullopt);
     if (error == QLatin1String("invalid_login")) {
       const amf::Value *days = reply.member("days_expired");
       const QString message =
@@ -171,9 +172,9 @@ void cvn_authentication::handle_login(const amf::Value &reply) {
   set_both_visible(QStringLiteral("login_error_mc"), false);
   show_password_note(false);
   password_note_.reset();
-  user_ = reply;
+  context_.user_record().replace(reply);
   load_user_info();
-  if (tag_device_) tag_device_(user_);
+  if (tag_device_) tag_device_(user());
   for (const char *field : {"username_txt", "password_txt"})
     set_both_text(QString::fromLatin1(field), {});
   if (is_zero(reply.member("email_verified")))
@@ -198,9 +199,9 @@ void cvn_authentication::load_user_info() {
 }
 
 void cvn_authentication::logout() {
-  if (user_) {
+  if (const cvn::UserRecord &record = context_.user_record(); record.has_value()) {
     if (const auto id = cvn::net::RemoteId::from_reply(
-            user_->member("user_id") ? *user_->member("user_id") : amf::Value()))
+            record.member("user_id") ? *record.member("user_id") : amf::Value()))
       context_.gateway().logout(*id);
   }
   context_.mobile_menu().show_logged_out_menu();

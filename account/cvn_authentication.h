@@ -47,7 +47,7 @@ public:
 
   // The user record of the last login reply (a refusal keeps its `user` part, which may be
   // absent); none before the first reply.
-  const std::optional<amf::Value> &user() const { return user_; }
+  const std::optional<amf::Value> &user() const { return context_.user_record().value(); }
   QString login_username, login_password; // as typed at the last sign-in that passed the tests
 
 protected:
@@ -60,7 +60,6 @@ private:
   void show_password_note(bool shown);
 
   cvn::PasswordNote password_note_;
-  std::optional<amf::Value> user_;
   cvn::PasswordResetPopup *reset_password_;
   cvn::ReactivationPopups *reactivation_;
   UserScreens user_screens_;

@@ -207,10 +207,7 @@ void cvn_register::set_verify_note(const char *name, bool shown) {
 }
 
 cvn::net::RemoteId cvn_register::user_id() const {
-  const auto &user = login_.user();
-  const amf::Value *id = user ? user->member("user_id") : nullptr;
-  const auto remote = id ? cvn::net::RemoteId::from_reply(*id) : std::nullopt;
-  return remote.value_or(cvn::net::RemoteId());
+  return context_.user_record().user_id();
 }
 
 void cvn_register::verify_click() {

@@ -24,9 +24,8 @@ QString text_member(const amf::Value *record, const char *name) {
 
 } // namespace
 
-ReactivationPopups::ReactivationPopups(ScreenContext &context,
-                                       const std::optional<amf::Value> &user, QObject *parent)
-    : QObject(parent), context_(context), user_(user),
+ReactivationPopups::ReactivationPopups(ScreenContext &context, QObject *parent)
+    : QObject(parent), context_(context),
       landscape_(context.instance(QStringLiteral("reactivate_account_mc"))),
       portrait_(context.instance(QStringLiteral("reactivate_account_mobile_mc"))) {
   wire();
@@ -47,7 +46,7 @@ void ReactivationPopups::wire() {
 }
 
 const amf::Value *ReactivationPopups::question(std::size_t index) const {
-  const amf::Value *list = user_ ? user_->member("security_questions") : nullptr;
+  const amf::Value *list = context_.user_record().member("security_questions");
   const auto *rows = list ? list->get<amf::Array>() : nullptr;
   return rows && index < rows->dense.size() ? &rows->dense[index] : nullptr;
 }
@@ -58,9 +57,7 @@ void ReactivationPopups::set_note(const char *name, bool shown) {
 }
 
 void ReactivationPopups::reactivate() {
-  const amf::Value *record = user_ ? &*user_ : nullptr;
-  context_.gateway().send_verification_email(
-      id_member(record, "user_id").value_or(net::RemoteId()));
+  context_.gateway().send_verification_email(context_.user_record().user_id());
   for (std::size_t k = 0; k < 2; ++k) {
     if (const amf::Value *q = question(k)) {
       const QString field = QStringLiteral("question%1_txt").arg(k + 1);
@@ -84,10 +81,9 @@ void ReactivationPopups::submit() {
     set_note("error_mc", true);
     return;
   }
-  const amf::Value *record = user_ ? &*user_ : nullptr;
   context_.loading().show();
-  context_.gateway().submit_security_answers(id_member(record, "user_id").value_or(net::RemoteId()),
-                                             *first, *second, answer1, answer2);
+  context_.gateway().submit_security_answers(context_.user_record().user_id(), *first, *second,
+                                             answer1, answer2);
 }
 
 void ReactivationPopups::empty_fields() {

@@ -17,9 +17,9 @@ class ScreenContext;
 class ReactivationPopups : public QObject {
   Q_OBJECT
 public:
-  // `user` is the user record the login keeps (a refusal keeps its `user` part).
-  ReactivationPopups(ScreenContext &context, const std::optional<amf::Value> &user,
-                     QObject *parent);
+  // The questions and the user id come from the user record, which a refused login
+  // leaves holding its `user` part.
+  ReactivationPopups(ScreenContext &context, QObject *parent);
 
   void reactivate();
   void submit();
@@ -34,7 +34,6 @@ private:
   void empty_fields();
 
   ScreenContext &context_;
-  const std::optional<amf::Value> &user_;
   Control landscape_, portrait_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/platform_services.h"
 #include "platform/settings.h"
 #include "shell/control.h"
+#include "shell/user_record.h"
 
 #include <QString>
 #include <stdexcept>
@@ -59,6 +60,9 @@ public:
   // in a new window; false when nothing opened it.
   bool open_website_page(const QString &path) const;
 
+  // The signed-in user's record (see user_record.h); the login writes it.
+  UserRecord &user_record() const { return user_record_; }
+
   // The installation's identifier, settled by start-up before the first remote call.
   const QString &device_id() const { return device_id_; }
   void set_device_id(const QString &id) { device_id_ = id; }
@@ -96,6 +100,7 @@ private:
   const Settings &settings_;
   platform::PlatformServices platform_;
   QString device_id_;
+  mutable UserRecord user_record_;
   cvn_android_screen_manager *screens_ = nullptr;
   alerts *alerts_ = nullptr;
   cvn_loading *loading_ = nullptr;
