@@ -1,6 +1,7 @@
 #include "service/cli.h"
 
 #include "service/agreements.h"
+#include "service/smtp_url.h"
 
 #include <charconv>
 #include <chrono>
@@ -123,6 +124,10 @@ Command parse_serve(const std::vector<std::string> &args, std::size_t first) {
       cmd.server.key_file = v;
     } else if (name == "--signing-constant-file") {
       cmd.signing_constant_file = v;
+    } else if (name == "--smtp") {
+      std::string error;
+      if (!parse_smtp_url(v, error)) return UsageError{"bad --smtp: " + error};
+      cmd.smtp_url = v;
     } else if (name == "--max-body-bytes") {
       if (!parse_int(v, cmd.server.max_body_bytes, std::size_t{1},
                      std::numeric_limits<std::size_t>::max() / 2))
@@ -255,6 +260,10 @@ const char *usage_text() {
       --decode-reserve-bytes N   reserved per request being decoded (default 67108864)
       --decode-wait-ms N         how long a request waits for a reservation before
                                  503 (default 1000)
+      --smtp URL                 also relay every queued e-mail to this SMTP server:
+                                 smtp://[user:password@]host[:port][?starttls=required]
+                                 or smtps://... (implicit TLS); otherwise
+                                 $CORVANE_SMTP_URL when set
   corvane-service publish-eula --file FILE [--version N] [--data-dir DIR]
                                [--database URL]
       stores FILE as a new licence agreement (version: one above the newest, or N)

@@ -21,6 +21,7 @@ struct ServeCommand {
   std::filesystem::path data_dir = "var/service";
   std::optional<std::string> database_url; // --database
   std::optional<std::filesystem::path> signing_constant_file;
+  std::optional<std::string> smtp_url; // --smtp, checked by parse_smtp_url
 };
 
 // Settings of `publish-eula`.

@@ -1,8 +1,10 @@
 // The command line: option parsing, the signing constant, and the real executable.
 #include "service/cli.h"
+#include "service/smtp_url.h"
 
 #include "service_process.h"
 #include "service_test_support.h"
+#include "smtp_receiver.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -104,6 +107,8 @@ TEST(CommandLine, BadUsageIsReportedNotGuessed) {
       {"publish-eula"},
       {"publish-eula", "--file", "a", "--version", "0"},
       {"publish-eula", "--port", "1"},
+      {"--smtp", "http://mail.internal"},
+      {"--smtp", "smtp://mail.internal:0"},
   };
   for (const auto &args : bad) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -134,6 +139,13 @@ TEST(CommandLine, DatabaseFlagTakesAPostgresqlUrlAndWinsOverTheEnvironment) {
   EXPECT_EQ(describe_storage(resolve_storage("/d", url, nullptr)),
             "PostgreSQL at postgresql://svc:***@db.internal:5432/corvane");
   EXPECT_EQ(describe_storage(resolve_storage("/d", std::nullopt, nullptr)), "SQLite in /d");
+}
+
+TEST(CommandLine, SmtpRelay) {
+  auto serve = std::get<ServeCommand>(
+      parse_command_line({"--smtp", "smtp://ops:pw@mail.internal:587?starttls=required"}));
+  EXPECT_EQ(serve.smtp_url, "smtp://ops:pw@mail.internal:587?starttls=required");
+  EXPECT_FALSE(std::get<ServeCommand>(parse_command_line({})).smtp_url);
 }
 
 TEST(SigningConstant, FileThenEnvironmentThenTheAppsDefault) {
@@ -368,6 +380,59 @@ TEST(ServiceBinary, RegistrationMailGoesToTheDataDirectorysMaildir) {
   EXPECT_NE(log.find("mail: message 1 to lee@example.com"), std::string::npos) << log;
   for (const std::string &secret :
        {code, std::string("Long-haul-2024!"), std::string(fixture::kTestDevice)})
+    EXPECT_EQ(log.find(secret), std::string::npos) << log;
+}
+
+// A service started with a relay in its environment relays the registration mail at
+// once (the commit wakes it), and logs the relay's URL with the password masked.
+class ServiceWithRelay : public fixture::EngineTest {};
+INSTANTIATE_TEST_SUITE_P(Engines, ServiceWithRelay, fixture::kEngines, fixture::engine_name);
+
+TEST_P(ServiceWithRelay, RelaysRegistrationMailAndStopsOnSigterm) {
+  fixture::TempDir dir;
+  ASSERT_TRUE(fixture::make_certificates(dir.path() / "tls"));
+  fixture::SmtpReceiver receiver;
+  const std::string smtp = "smtp://ops:smtp-s3cret@127.0.0.1:" + std::to_string(receiver.port());
+  std::vector<std::string> args = {"serve",
+                                   "--port",
+                                   "0",
+                                   "--data-dir",
+                                   (dir.path() / "data").string(),
+                                   "--cert",
+                                   (dir.path() / "tls" / "server.pem").string(),
+                                   "--key",
+                                   (dir.path() / "tls" / "server.key").string()};
+  if (const auto options = db_->service_options(); options[0] == "--database")
+    args.insert(args.end(), options.begin(), options.end());
+  ServiceProcess service(args, dir.path() / "stderr.txt",
+                         {std::string(kSigningConstantEnv) + "=" + fixture::kTestConstant,
+                          std::string(kSmtpUrlEnv) + "=" + smtp});
+  const int port = port_of(service.read_line());
+  ASSERT_NE(port, 0) << read_file(dir.path() / "stderr.txt");
+  httplib::SSLClient client("127.0.0.1", port);
+  client.set_ca_cert_path((dir.path() / "tls" / "ca.pem").c_str());
+  client.enable_server_certificate_verification(true);
+
+  const amf::Message m = post(
+      client, packet_of(call("register", {amf::Value("Lee Hauler"), amf::Value("lee@example.com"),
+                                          amf::Value("Long-haul-2024!")})));
+  ASSERT_NE(m.body.member("user_id"), nullptr) << fixture::fault_code(m);
+  ASSERT_TRUE(receiver.wait_for_messages(1, std::chrono::seconds(10)))
+      << read_file(dir.path() / "stderr.txt");
+  const auto got = receiver.messages();
+  EXPECT_EQ(got[0].to, "lee@example.com");
+  const auto at = got[0].data.find("code is ");
+  ASSERT_NE(at, std::string::npos) << got[0].data;
+  const std::string code = got[0].data.substr(at + 8, 6);
+
+  client.stop();
+  EXPECT_EQ(service.stop(SIGTERM), 0);
+  const std::string log = read_file(dir.path() / "stderr.txt");
+  EXPECT_NE(log.find("mail relay: smtp://ops:***@127.0.0.1:" + std::to_string(receiver.port())),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("mail relay: message 1 to lee@example.com relayed"), std::string::npos) << log;
+  for (const std::string &secret : {code, std::string("smtp-s3cret")})
     EXPECT_EQ(log.find(secret), std::string::npos) << log;
 }
 
