@@ -2,6 +2,7 @@
 #pragma once
 
 #include "service/https_server.h"
+#include "service/operator_commands.h"
 #include "service/storage.h"
 
 #include <filesystem>
@@ -39,7 +40,8 @@ struct UsageError {
   std::string message;
 };
 
-using Command = std::variant<ServeCommand, PublishCommand, HelpCommand, UsageError>;
+using Command =
+    std::variant<ServeCommand, PublishCommand, OperatorCommand, HelpCommand, UsageError>;
 
 // `args` excludes the program name.
 Command parse_command_line(const std::vector<std::string> &args);

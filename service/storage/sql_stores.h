@@ -29,6 +29,7 @@ public:
                          UnixSeconds changed_at) override;
   int count_failed_login(UserId id) override;
   void clear_failed_logins(UserId id) override;
+  std::vector<Account> list() override;
 
 private:
   Connection &c_;

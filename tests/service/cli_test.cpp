@@ -109,6 +109,14 @@ TEST(CommandLine, BadUsageIsReportedNotGuessed) {
       {"publish-eula", "--port", "1"},
       {"--smtp", "http://mail.internal"},
       {"--smtp", "smtp://mail.internal:0"},
+      {"user"},
+      {"user", "remove", "a@b.co"},
+      {"user", "unlock"},
+      {"user", "unlock", "--data-dir", "/d"},
+      {"user", "list", "--limit", "5"},
+      {"outbox"},
+      {"outbox", "list", "--limit", "0"},
+      {"outbox", "list", "--database", "sqlite:///x"},
   };
   for (const auto &args : bad) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -141,11 +149,25 @@ TEST(CommandLine, DatabaseFlagTakesAPostgresqlUrlAndWinsOverTheEnvironment) {
   EXPECT_EQ(describe_storage(resolve_storage("/d", std::nullopt, nullptr)), "SQLite in /d");
 }
 
-TEST(CommandLine, SmtpRelay) {
+TEST(CommandLine, SmtpRelayAndOperatorCommands) {
   auto serve = std::get<ServeCommand>(
       parse_command_line({"--smtp", "smtp://ops:pw@mail.internal:587?starttls=required"}));
   EXPECT_EQ(serve.smtp_url, "smtp://ops:pw@mail.internal:587?starttls=required");
   EXPECT_FALSE(std::get<ServeCommand>(parse_command_line({})).smtp_url);
+
+  using Action = OperatorCommand::Action;
+  auto users = std::get<OperatorCommand>(parse_command_line({"user", "list", "--data-dir", "/d"}));
+  EXPECT_EQ(users.action, Action::ListUsers);
+  EXPECT_EQ(users.data_dir, "/d");
+  auto unlock = std::get<OperatorCommand>(
+      parse_command_line({"user", "unlock", "Lee@Example.com", "--database", "postgresql://h/db"}));
+  EXPECT_EQ(unlock.action, Action::UnlockUser);
+  EXPECT_EQ(unlock.email, "Lee@Example.com");
+  EXPECT_EQ(unlock.database_url, "postgresql://h/db");
+  auto outbox = std::get<OperatorCommand>(parse_command_line({"outbox", "list", "--limit=5"}));
+  EXPECT_EQ(outbox.action, Action::ListOutbox);
+  EXPECT_EQ(outbox.limit, 5);
+  EXPECT_EQ(std::get<OperatorCommand>(parse_command_line({"outbox", "list"})).limit, 100);
 }
 
 TEST(SigningConstant, FileThenEnvironmentThenTheAppsDefault) {
@@ -381,6 +403,104 @@ TEST(ServiceBinary, RegistrationMailGoesToTheDataDirectorysMaildir) {
   for (const std::string &secret :
        {code, std::string("Long-haul-2024!"), std::string(fixture::kTestDevice)})
     EXPECT_EQ(log.find(secret), std::string::npos) << log;
+}
+
+// The operator's commands, run as the real binary on a database seeded through the
+// storage.
+class OperatorCommands : public fixture::EngineTest {
+protected:
+  int run(std::vector<std::string> args, std::string &out) {
+    for (const std::string &o : db_->service_options())
+      args.push_back(o);
+    return run_binary(args, out);
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Engines, OperatorCommands, fixture::kEngines, fixture::engine_name);
+
+constexpr UnixSeconds kSeedTime = 1'800'000'000; // 2027-01-15T08:00:00Z
+
+TEST_P(OperatorCommands, UserListShowsEachAccountAndUnlockClearsItsFailedLogins) {
+  storage().transaction([](UnitOfWork &uow) {
+    const UserId lee = *uow.accounts().create(
+        {"Lee Hauler", "Lee@Example.com", "$argon2id$secret-hash-1", kSeedTime});
+    uow.accounts().mark_email_verified(lee);
+    const UserId dana = *uow.accounts().create(
+        {"Dana\tDriver\x1b[2J", "dana@example.com", "$argon2id$secret-hash-2", kSeedTime + 60});
+    for (int i = 0; i < 3; ++i)
+      uow.accounts().count_failed_login(dana);
+    uow.security_answers().replace(dana, {{1, 1, "$argon2id$answer-hash"}});
+  });
+
+  std::string out;
+  ASSERT_EQ(run({"user", "list"}, out), 0) << out;
+  EXPECT_EQ(out,
+            "id\temail\tname\tverified\tfailed logins\tcreated\n"
+            "1\tLee@Example.com\tLee Hauler\tverified\tno failed logins\t2027-01-15T08:00:00Z\n"
+            "2\tdana@example.com\tDana\\x09Driver\\x1B[2J\tnot verified\t3 failed logins\t"
+            "2027-01-15T08:01:00Z\n");
+
+  // The address matches whatever its case, as at login.
+  out.clear();
+  ASSERT_EQ(run({"user", "unlock", "DANA@example.COM"}, out), 0) << out;
+  EXPECT_EQ(out, "user 2 dana@example.com: failed logins cleared (were 3)\n");
+  EXPECT_EQ(db_->scalar("SELECT failed_logins FROM account WHERE user_id = 2"), "0");
+
+  out.clear();
+  EXPECT_EQ(run({"user", "unlock", "nobody@example.com"}, out), 1);
+  EXPECT_EQ(out, "corvane-service: no account has the address nobody@example.com\n");
+}
+
+TEST_P(OperatorCommands, OutboxListShowsEachMessagesStateAndNeverItsBody) {
+  storage().transaction([](UnitOfWork &uow) {
+    auto queue = [&](const std::string &to, UnixSeconds at) {
+      return uow.outbox().enqueue(
+          {to, "Your Corvane verification code", "your Corvane verification code is 402913.", at});
+    };
+    const auto relayed = queue("lee@example.com", kSeedTime);
+    const auto failed = queue("nobody@example.com", kSeedTime + 60);
+    const auto retrying = queue("dana@example.com", kSeedTime + 120);
+    queue("new@example.com", kSeedTime + 120);
+    uow.outbox().mark_sent(relayed, kSeedTime + 1);
+    uow.outbox().claim_for_relay(kSeedTime + 120, kSeedTime + 420, 3);
+    uow.outbox().mark_relayed(relayed, kSeedTime + 2);
+    uow.outbox().record_relay_failure(failed, "RCPT: 550 5.1.1 no such user", std::nullopt,
+                                      kSeedTime + 120);
+    uow.outbox().record_relay_failure(retrying, "connect: Couldn't connect to server",
+                                      kSeedTime + 3600, kSeedTime + 120);
+  });
+
+  std::string out;
+  ASSERT_EQ(run({"outbox", "list"}, out), 0) << out;
+  const std::string subject = "Your Corvane verification code";
+  EXPECT_EQ(out, "id\trecipient\tqueued\tmaildir\trelay\tsubject\n"
+                 "4\tnew@example.com\t2027-01-15T08:02:00Z\tnot written\tnot relayed\t" +
+                     subject +
+                     "\n"
+                     "3\tdana@example.com\t2027-01-15T08:02:00Z\tnot written\tretry from "
+                     "2027-01-15T09:00:00Z after 1 try: connect: Couldn't connect to server\t" +
+                     subject +
+                     "\n"
+                     "2\tnobody@example.com\t2027-01-15T08:01:00Z\tnot written\tfailed "
+                     "2027-01-15T08:02:00Z after 1 try: RCPT: 550 5.1.1 no such user\t" +
+                     subject +
+                     "\n"
+                     "1\tlee@example.com\t2027-01-15T08:00:00Z\twritten 2027-01-15T08:00:01Z\t"
+                     "relayed 2027-01-15T08:00:02Z\t" +
+                     subject + "\n");
+  EXPECT_EQ(out.find("402913"), std::string::npos);
+
+  out.clear();
+  ASSERT_EQ(run({"outbox", "list", "--limit", "1"}, out), 0) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+  EXPECT_NE(out.find("\n4\tnew@example.com"), std::string::npos) << out;
+}
+
+TEST(OperatorCommandsOnNoData, ADirectoryWithoutADatabaseIsAnErrorAndStaysEmpty) {
+  fixture::TempDir dir;
+  std::string out;
+  EXPECT_EQ(run_binary({"user", "list", "--data-dir", dir.path().string()}, out), 1);
+  EXPECT_NE(out.find("no database in"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 // A service started with a relay in its environment relays the registration mail at
