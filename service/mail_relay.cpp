@@ -74,7 +74,8 @@ bool MailRelay::send_one(const RelayClaim &claim) {
   const UnixSeconds now = clock_->now();
   const std::string what =
       "mail relay: message " + std::to_string(e.id) + " to " + escape_for_log(e.email.to);
-  const std::string reason = escape_for_log(outcome.reason, 160);
+  // The reason is the client's own printable text (SmtpClient keeps it so).
+  const std::string &reason = outcome.reason;
   const int attempts = claim.attempts + 1;
   switch (outcome.verdict) {
   case SendVerdict::Accepted:
@@ -100,7 +101,7 @@ bool MailRelay::send_one(const RelayClaim &claim) {
     storage_.transaction([&](UnitOfWork &uow) {
       uow.outbox().record_relay_failure(e.id, gave_up, std::nullopt, now);
     });
-    log_(what + " failed, not retried: " + escape_for_log(gave_up, 200));
+    log_(what + " failed, not retried: " + gave_up);
     return false;
   }
   const UnixSeconds delay =

@@ -59,9 +59,10 @@ public:
   MailRelay(const MailRelay &) = delete;
   MailRelay &operator=(const MailRelay &) = delete;
 
-  // One pass on the calling thread: claims and sends every message due now, batch by
-  // batch, and records each outcome. Returns how many the server accepted. Logs one
-  // line per message tried: its id, recipient and outcome, never subject or body.
+  // One pass on the calling thread (not beside start()'s): claims and sends every
+  // message due now, batch by batch, and records each outcome. Returns how many the
+  // server accepted. Logs one line per message tried: its id, recipient and outcome,
+  // never subject or body.
   int relay_due();
 
   // Runs relay_due() on a thread of its own: now, whenever wake() is called, when a
