@@ -13,7 +13,7 @@ packages=(
   qtkeychain-qt6-dev libsodium-dev libcpp-httplib-dev libssl-dev libsqlite3-dev
   libboost1.81-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql libpq-dev
+  postgresql libpq-dev libcurl4-openssl-dev
 )
 
 missing=()

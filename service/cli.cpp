@@ -1,6 +1,7 @@
 #include "service/cli.h"
 
 #include "service/agreements.h"
+#include "service/smtp_url.h"
 
 #include <charconv>
 #include <chrono>
@@ -126,6 +127,10 @@ Command parse_serve(const std::vector<std::string> &args, std::size_t first) {
       cmd.server.key_file = v;
     } else if (name == "--signing-constant-file") {
       cmd.signing_constant_file = v;
+    } else if (name == "--smtp") {
+      std::string error;
+      if (!parse_smtp_url(v, error)) return UsageError{"bad --smtp: " + error};
+      cmd.smtp_url = v;
     } else if (name == "--max-body-bytes") {
       if (!parse_int(v, cmd.server.max_body_bytes, std::size_t{1},
                      std::numeric_limits<std::size_t>::max() / 2))
@@ -166,6 +171,43 @@ Command parse_publish(const std::vector<std::string> &args, std::size_t first) {
   return cmd;
 }
 
+// `user list`, `user unlock EMAIL`, `outbox list`: the words, then the options.
+Command parse_operator(const std::vector<std::string> &args) {
+  using Action = OperatorCommand::Action;
+  OperatorCommand cmd;
+  const std::string verb = args.size() > 1 ? args[1] : "";
+  std::size_t first = 2;
+  if (args[0] == "user" && verb == "list") {
+    cmd.action = Action::ListUsers;
+  } else if (args[0] == "user" && verb == "unlock") {
+    if (args.size() < 3 || args[2].starts_with("-")) return UsageError{"user unlock needs EMAIL"};
+    cmd.action = Action::UnlockUser;
+    cmd.email = args[2];
+    first = 3;
+  } else if (args[0] == "outbox" && verb == "list") {
+    cmd.action = Action::ListOutbox;
+  } else {
+    return UsageError{args[0] == "user" ? "user takes list or unlock EMAIL" : "outbox takes list"};
+  }
+  OptionReader r(args, first);
+  std::string name, v;
+  while (r.next(name)) {
+    if (name == "--help" || name == "-h") return HelpCommand{};
+    if (!r.value(v)) return UsageError{name + " needs a value"};
+    if (name == "--data-dir") {
+      cmd.data_dir = v;
+    } else if (name == "--database") {
+      if (!is_postgresql_url(v)) return UsageError{"--database needs a postgresql:// URL"};
+      cmd.database_url = v;
+    } else if (name == "--limit" && cmd.action == Action::ListOutbox) {
+      if (!parse_int(v, cmd.limit, 1, 1'000'000)) return UsageError{"bad --limit " + v};
+    } else {
+      return UsageError{"unknown option " + name};
+    }
+  }
+  return cmd;
+}
+
 int run_publish(const PublishCommand &cmd) {
   try {
     auto storage =
@@ -185,6 +227,7 @@ Command parse_command_line(const std::vector<std::string> &args) {
   if (args.empty() || args[0].starts_with("-")) return parse_serve(args, 0);
   if (args[0] == "serve") return parse_serve(args, 1);
   if (args[0] == "publish-eula") return parse_publish(args, 1);
+  if (args[0] == "user" || args[0] == "outbox") return parse_operator(args);
   if (args[0] == "help") return HelpCommand{};
   return UsageError{"unknown command " + args[0]};
 }
@@ -264,9 +307,20 @@ const char *usage_text() {
                                  login; 0 never (default 365)
       --session-idle-minutes N   a signed-in device with no call for this long is
                                  signed out (default 30)
+      --smtp URL                 also relay every queued e-mail to this SMTP server:
+                                 smtp://[user:password@]host[:port][?starttls=required]
+                                 or smtps://... (implicit TLS); otherwise
+                                 $CORVANE_SMTP_URL when set
   corvane-service publish-eula --file FILE [--version N] [--data-dir DIR]
                                [--database URL]
       stores FILE as a new licence agreement (version: one above the newest, or N)
+  corvane-service user list [--data-dir DIR] [--database URL]
+      one line per account: id, e-mail, name, verified, failed logins, created
+  corvane-service user unlock EMAIL [--data-dir DIR] [--database URL]
+      clears the account's failed logins, and so its lock
+  corvane-service outbox list [--limit N] [--data-dir DIR] [--database URL]
+      the newest N e-mails (default 100), newest first: id, recipient, queued,
+      Maildir and relay state, subject (never the body)
   corvane-service --help
 )";
 }
@@ -283,6 +337,7 @@ int run_command_line(int argc, char **argv) {
     return 0;
   }
   if (auto *p = std::get_if<PublishCommand>(&cmd)) return run_publish(*p);
+  if (auto *o = std::get_if<OperatorCommand>(&cmd)) return run_operator_command(*o);
   return run_serve(std::get<ServeCommand>(cmd));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "service/https_server.h"
+#include "service/operator_commands.h"
 #include "service/storage.h"
 
 #include <filesystem>
@@ -25,6 +26,7 @@ struct ServeCommand {
   int max_failed_logins = 10;
   int max_password_age_days = 365;
   int session_idle_minutes = 30;
+  std::optional<std::string> smtp_url; // --smtp, checked by parse_smtp_url
 };
 
 // Settings of `publish-eula`.
@@ -42,7 +44,8 @@ struct UsageError {
   std::string message;
 };
 
-using Command = std::variant<ServeCommand, PublishCommand, HelpCommand, UsageError>;
+using Command =
+    std::variant<ServeCommand, PublishCommand, OperatorCommand, HelpCommand, UsageError>;
 
 // `args` excludes the program name.
 Command parse_command_line(const std::vector<std::string> &args);

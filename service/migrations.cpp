@@ -163,6 +163,22 @@ void add_exam_field_history(sql::Connection &c) {
   )sql");
 }
 
+// Each message's state with the SMTP relay, apart from the Maildir's sent_at: the relay
+// claims a due message by moving its next_relay_at past a lease, so relays on one
+// database never send one message twice, and one that stopped mid-send is picked up
+// again when the lease runs out.
+void add_outbox_relay_state(sql::Connection &c) {
+  c.execute_schema(R"sql(
+    ALTER TABLE outbox_email ADD COLUMN relay_attempts INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE outbox_email ADD COLUMN next_relay_at BIGINT NOT NULL DEFAULT 0;
+    ALTER TABLE outbox_email ADD COLUMN relayed_at BIGINT;
+    ALTER TABLE outbox_email ADD COLUMN relay_failed_at BIGINT;
+    ALTER TABLE outbox_email ADD COLUMN last_relay_error TEXT NOT NULL DEFAULT '';
+    CREATE INDEX outbox_email_relay_due ON outbox_email (next_relay_at)
+      WHERE relayed_at IS NULL AND relay_failed_at IS NULL;
+  )sql");
+}
+
 // Append new steps at the end; never edit one that has shipped.
 constexpr Migration kMigrations[] = {
     {1, "agreements and security questions", &create_initial_schema},
@@ -171,6 +187,7 @@ constexpr Migration kMigrations[] = {
     {4, "security answers", &add_security_answers},
     {5, "password history and reactivation", &add_password_history_and_reactivation},
     {6, "examination field history", &add_exam_field_history},
+    {7, "the outbox's SMTP relay state", &add_outbox_relay_state},
 };
 
 } // namespace

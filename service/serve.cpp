@@ -1,5 +1,7 @@
 // The `serve` command: opens the data, starts the HTTPS server and stops it on a signal.
 #include "service/cli.h"
+#include "service/mail_relay.h"
+#include "service/smtp_url.h"
 #include "service/website/website.h"
 
 #include <atomic>
@@ -8,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <pthread.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -24,6 +28,43 @@ bool is_loopback(const std::string &address) {
 std::string url_host(const std::string &address) {
   return address.find(':') == std::string::npos ? address : "[" + address + "]";
 }
+
+// The relay to the SMTP server the flag or the environment names, started; or none.
+std::unique_ptr<MailRelay> start_relay(const ServeCommand &cmd, Storage &storage,
+                                       const HandlerSettings &handlers, ServiceLog &log) {
+  const auto url = resolve_smtp_url(cmd.smtp_url, std::getenv(kSmtpUrlEnv));
+  if (!url) {
+    log.info("mail relay: none (mail goes to the Maildir only)");
+    return nullptr;
+  }
+  std::string error;
+  const auto server = parse_smtp_url(*url, error);
+  if (!server) throw std::runtime_error(std::string(kSmtpUrlEnv) + ": " + error);
+  log.info("mail relay: " + server->describe());
+  if (!server->password.empty() && !server->implicit_tls && !server->require_starttls &&
+      !is_loopback(server->host))
+    log.info("warning: the SMTP password goes in the clear; use smtps:// or ?starttls=required");
+  RelaySettings settings;
+  settings.from = handlers.mail_from;
+  auto relay = std::make_unique<MailRelay>(storage, *server, settings, handlers.clock,
+                                           [&log](const std::string &line) { log.info(line); });
+  relay->start();
+  return relay;
+}
+
+// Points the storage's mail listener at the relay for as long as both live.
+class RelayWakeup {
+public:
+  RelayWakeup(Storage &storage, MailRelay *relay) : storage_(storage) {
+    if (relay) storage_.on_mail_queued([relay] { relay->wake(); });
+  }
+  ~RelayWakeup() { storage_.on_mail_queued({}); }
+  RelayWakeup(const RelayWakeup &) = delete;
+  RelayWakeup &operator=(const RelayWakeup &) = delete;
+
+private:
+  Storage &storage_;
+};
 
 } // namespace
 
@@ -81,6 +122,8 @@ int run_serve(const ServeCommand &cmd) {
     const Website website(*storage, WebsiteSettings{handler_settings, {}});
     HttpsServer server(cmd.server, gateway, website, log);
     const int port = server.bind();
+    const std::unique_ptr<MailRelay> relay = start_relay(cmd, *storage, handler_settings, log);
+    const RelayWakeup relay_wakeup(*storage, relay.get());
     std::printf("listening on https://%s:%d\n", url_host(cmd.server.bind_address).c_str(), port);
     std::fflush(stdout);
 
@@ -99,6 +142,7 @@ int run_serve(const ServeCommand &cmd) {
     server.run();
     finished = true;
     waiter.join();
+    if (relay) relay->stop(); // a send in progress ends now; its message stays queued
     log.info("stopped");
     return 0;
   } catch (const std::exception &e) {

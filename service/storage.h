@@ -68,6 +68,12 @@ public:
     return run_returning(Access::ReadOnly, std::forward<Work>(work));
   }
 
+  // Called, on the committing thread, after each unit of work that queued an e-mail
+  // has committed: whatever sends mail learns of it whichever operation queued it. It
+  // must be quick and must not open a unit of work itself. Replaces any earlier listener;
+  // an empty one removes it.
+  virtual void on_mail_queued(std::function<void()> listener) = 0;
+
 protected:
   virtual void run(Access access, const std::function<void(UnitOfWork &)> &work) = 0;
 

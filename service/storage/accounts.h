@@ -52,6 +52,8 @@ public:
   // Counts one more wrong password and returns the new count (0 for no such account).
   virtual int count_failed_login(UserId id) = 0;
   virtual void clear_failed_logins(UserId id) = 0;
+  // Every account, by id.
+  virtual std::vector<Account> list() = 0;
 };
 
 // A signed-in device of an account.

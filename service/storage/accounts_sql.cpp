@@ -76,6 +76,13 @@ void SqlAccounts::clear_failed_logins(UserId id) {
   c_.query("UPDATE account SET failed_logins = 0 WHERE user_id = $1 AND failed_logins <> 0", id);
 }
 
+std::vector<Account> SqlAccounts::list() {
+  std::vector<Account> out;
+  for (const Row &row : c_.query(std::string(kAccountColumns) + "ORDER BY user_id"))
+    out.push_back(account_of(row));
+  return out;
+}
+
 void SqlSessions::start(UserId user, const std::string &device_id, UnixSeconds now) {
   c_.query("INSERT INTO device_session (user_id, device_id, started_at, last_seen_at) "
            "VALUES ($1, $2, $3, $3) ON CONFLICT (user_id, device_id) DO UPDATE "

@@ -4,6 +4,7 @@
 #include "service/storage/accounts.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,32 @@ struct QueuedEmail {
   OutgoingEmail email;
 };
 
+// Where a message stands with the SMTP relay.
+struct RelayStatus {
+  int attempts = 0;        // tries that ended, accepted or not
+  UnixSeconds next_at = 0; // due for the relay from then (or claimed until then)
+  std::optional<UnixSeconds> relayed_at;
+  // Refused for good, or given up on after too many tries; kept for the operator.
+  std::optional<UnixSeconds> failed_at;
+  std::string last_error; // short: the reply or the reason, never the message
+};
+
+// A message claimed by one relay, with the tries it has had.
+struct RelayClaim {
+  QueuedEmail message;
+  int attempts = 0;
+};
+
+// One row of the outbox as an operator sees it: everything but the body.
+struct OutboxEntry {
+  std::int64_t id = 0;
+  std::string to;
+  std::string subject;
+  UnixSeconds queued_at = 0;
+  std::optional<UnixSeconds> written_at; // into the Maildir
+  RelayStatus relay;
+};
+
 class OutboxStore {
 public:
   virtual ~OutboxStore() = default;
@@ -33,6 +60,28 @@ public:
   virtual bool mark_sent(std::int64_t id, UnixSeconds at) = 0;
   // How many messages were queued for `address` (exactly as written) after `since`.
   virtual int count_to(const std::string &address, UnixSeconds since) = 0;
+
+  // The SMTP relay's side of the outbox, apart from the Maildir's: a message is due while
+  // it is neither relayed nor failed and its next_at has come.
+  //
+  // Claims up to `limit` messages due at `now`, oldest first, and makes them due again
+  // only at `lease_until`, so no other relay on this database takes them meanwhile
+  // (and, should this one stop mid-send, another takes them after the lease).
+  virtual std::vector<RelayClaim> claim_for_relay(UnixSeconds now, UnixSeconds lease_until,
+                                                  int limit) = 0;
+  // The server accepted the message. False when it was already relayed or failed.
+  virtual bool mark_relayed(std::int64_t id, UnixSeconds at) = 0;
+  // A try that failed, counted, with a short reason: due again at `retry_at`, or, with
+  // no `retry_at`, failed for good at `now`.
+  virtual void record_relay_failure(std::int64_t id, const std::string &reason,
+                                    std::optional<UnixSeconds> retry_at, UnixSeconds now) = 0;
+  // A try cut short (the relay stopping): due again at `at`, not counted.
+  virtual void release_relay_claim(std::int64_t id, UnixSeconds at) = 0;
+  // When the next message is due for the relay (a claimed one at its lease's end); nothing
+  // when every message is relayed or failed.
+  virtual std::optional<UnixSeconds> next_relay_due() = 0;
+  // The newest `limit` messages, newest first.
+  virtual std::vector<OutboxEntry> list(int limit) = 0;
 };
 
 } // namespace cvn::service

@@ -95,6 +95,8 @@ public:
   ImageStore &images() override { return images_; }
   OutboxStore &outbox() override { return outbox_; }
 
+  bool queued_mail() const { return outbox_.queued(); }
+
 private:
   sql::SqlReference reference_;
   sql::SqlAccounts accounts_;
@@ -133,6 +135,11 @@ public:
     return version;
   }
 
+  void on_mail_queued(std::function<void()> listener) override {
+    std::lock_guard lock(listener_mutex_);
+    mail_listener_ = std::move(listener);
+  }
+
 protected:
   void run(Access access, const std::function<void(UnitOfWork &)> &work) override {
     if (tls_in_unit_of_work) throw StorageError("units of work do not nest");
@@ -140,6 +147,7 @@ protected:
       Mark() { tls_in_unit_of_work = true; }
       ~Mark() { tls_in_unit_of_work = false; }
     } mark;
+    bool queued_mail = false;
     // A pooled connection may have lost its server (a restart, a failover) while idle;
     // that shows at BEGIN, before any work ran, so one fresh connection is tried then.
     for (int attempt = 1;; ++attempt) {
@@ -154,11 +162,25 @@ protected:
       SqlUnitOfWork uow(*lease);
       work(uow);
       tx->commit();
-      return;
+      queued_mail = uow.queued_mail();
+      break;
     }
+    // Told once the connection is back in the pool, so a listener's thread can use it.
+    if (queued_mail) tell_mail_listener();
   }
 
 private:
+  void tell_mail_listener() {
+    std::function<void()> listener;
+    {
+      std::lock_guard lock(listener_mutex_);
+      listener = mail_listener_;
+    }
+    if (listener) listener();
+  }
+
+  std::mutex listener_mutex_;
+  std::function<void()> mail_listener_;
   const char *engine_ = "";
   std::optional<ConnectionPool> pool_;
 };

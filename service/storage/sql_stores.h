@@ -29,6 +29,7 @@ public:
                          UnixSeconds changed_at) override;
   int count_failed_login(UserId id) override;
   void clear_failed_logins(UserId id) override;
+  std::vector<Account> list() override;
 
 private:
   Connection &c_;
@@ -141,9 +142,21 @@ public:
   std::vector<QueuedEmail> pending() override;
   bool mark_sent(std::int64_t id, UnixSeconds at) override;
   int count_to(const std::string &address, UnixSeconds since) override;
+  std::vector<RelayClaim> claim_for_relay(UnixSeconds now, UnixSeconds lease_until,
+                                          int limit) override;
+  bool mark_relayed(std::int64_t id, UnixSeconds at) override;
+  void record_relay_failure(std::int64_t id, const std::string &reason,
+                            std::optional<UnixSeconds> retry_at, UnixSeconds now) override;
+  void release_relay_claim(std::int64_t id, UnixSeconds at) override;
+  std::optional<UnixSeconds> next_relay_due() override;
+  std::vector<OutboxEntry> list(int limit) override;
+
+  // Whether this unit of work queued a message (for the storage's mail listener).
+  bool queued() const { return queued_; }
 
 private:
   Connection &c_;
+  bool queued_ = false;
 };
 
 } // namespace cvn::service::sql

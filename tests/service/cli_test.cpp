@@ -1,8 +1,10 @@
 // The command line: option parsing, the signing constant, and the real executable.
 #include "service/cli.h"
+#include "service/smtp_url.h"
 
 #include "service_process.h"
 #include "service_test_support.h"
+#include "smtp_receiver.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -113,6 +116,16 @@ TEST(CommandLine, BadUsageIsReportedNotGuessed) {
       {"publish-eula"},
       {"publish-eula", "--file", "a", "--version", "0"},
       {"publish-eula", "--port", "1"},
+      {"--smtp", "http://mail.internal"},
+      {"--smtp", "smtp://mail.internal:0"},
+      {"user"},
+      {"user", "remove", "a@b.co"},
+      {"user", "unlock"},
+      {"user", "unlock", "--data-dir", "/d"},
+      {"user", "list", "--limit", "5"},
+      {"outbox"},
+      {"outbox", "list", "--limit", "0"},
+      {"outbox", "list", "--database", "sqlite:///x"},
   };
   for (const auto &args : bad) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -143,6 +156,27 @@ TEST(CommandLine, DatabaseFlagTakesAPostgresqlUrlAndWinsOverTheEnvironment) {
   EXPECT_EQ(describe_storage(resolve_storage("/d", url, nullptr)),
             "PostgreSQL at postgresql://svc:***@db.internal:5432/corvane");
   EXPECT_EQ(describe_storage(resolve_storage("/d", std::nullopt, nullptr)), "SQLite in /d");
+}
+
+TEST(CommandLine, SmtpRelayAndOperatorCommands) {
+  auto serve = std::get<ServeCommand>(
+      parse_command_line({"--smtp", "smtp://ops:pw@mail.internal:587?starttls=required"}));
+  EXPECT_EQ(serve.smtp_url, "smtp://ops:pw@mail.internal:587?starttls=required");
+  EXPECT_FALSE(std::get<ServeCommand>(parse_command_line({})).smtp_url);
+
+  using Action = OperatorCommand::Action;
+  auto users = std::get<OperatorCommand>(parse_command_line({"user", "list", "--data-dir", "/d"}));
+  EXPECT_EQ(users.action, Action::ListUsers);
+  EXPECT_EQ(users.data_dir, "/d");
+  auto unlock = std::get<OperatorCommand>(
+      parse_command_line({"user", "unlock", "Lee@Example.com", "--database", "postgresql://h/db"}));
+  EXPECT_EQ(unlock.action, Action::UnlockUser);
+  EXPECT_EQ(unlock.email, "Lee@Example.com");
+  EXPECT_EQ(unlock.database_url, "postgresql://h/db");
+  auto outbox = std::get<OperatorCommand>(parse_command_line({"outbox", "list", "--limit=5"}));
+  EXPECT_EQ(outbox.action, Action::ListOutbox);
+  EXPECT_EQ(outbox.limit, 5);
+  EXPECT_EQ(std::get<OperatorCommand>(parse_command_line({"outbox", "list"})).limit, 100);
 }
 
 TEST(SigningConstant, FileThenEnvironmentThenTheAppsDefault) {
@@ -377,6 +411,157 @@ TEST(ServiceBinary, RegistrationMailGoesToTheDataDirectorysMaildir) {
   EXPECT_NE(log.find("mail: message 1 to lee@example.com"), std::string::npos) << log;
   for (const std::string &secret :
        {code, std::string("Long-haul-2024!"), std::string(fixture::kTestDevice)})
+    EXPECT_EQ(log.find(secret), std::string::npos) << log;
+}
+
+// The operator's commands, run as the real binary on a database seeded through the
+// storage.
+class OperatorCommands : public fixture::EngineTest {
+protected:
+  int run(std::vector<std::string> args, std::string &out) {
+    for (const std::string &o : db_->service_options())
+      args.push_back(o);
+    return run_binary(args, out);
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Engines, OperatorCommands, fixture::kEngines, fixture::engine_name);
+
+constexpr UnixSeconds kSeedTime = 1'800'000'000; // 2027-01-15T08:00:00Z
+
+TEST_P(OperatorCommands, UserListShowsEachAccountAndUnlockClearsItsFailedLogins) {
+  storage().transaction([](UnitOfWork &uow) {
+    const UserId lee = *uow.accounts().create(
+        {"Lee Hauler", "Lee@Example.com", "$argon2id$secret-hash-1", kSeedTime});
+    uow.accounts().mark_email_verified(lee);
+    const UserId dana = *uow.accounts().create(
+        {"Dana\tDriver\x1b[2J", "dana@example.com", "$argon2id$secret-hash-2", kSeedTime + 60});
+    for (int i = 0; i < 3; ++i)
+      uow.accounts().count_failed_login(dana);
+    uow.security_answers().replace(dana, {{1, 1, "$argon2id$answer-hash"}});
+  });
+
+  std::string out;
+  ASSERT_EQ(run({"user", "list"}, out), 0) << out;
+  EXPECT_EQ(out,
+            "id\temail\tname\tverified\tfailed logins\tcreated\n"
+            "1\tLee@Example.com\tLee Hauler\tverified\tno failed logins\t2027-01-15T08:00:00Z\n"
+            "2\tdana@example.com\tDana\\x09Driver\\x1B[2J\tnot verified\t3 failed logins\t"
+            "2027-01-15T08:01:00Z\n");
+
+  // The address matches whatever its case, as at login.
+  out.clear();
+  ASSERT_EQ(run({"user", "unlock", "DANA@example.COM"}, out), 0) << out;
+  EXPECT_EQ(out, "user 2 dana@example.com: failed logins cleared (were 3)\n");
+  EXPECT_EQ(db_->scalar("SELECT failed_logins FROM account WHERE user_id = 2"), "0");
+
+  out.clear();
+  EXPECT_EQ(run({"user", "unlock", "nobody@example.com"}, out), 1);
+  EXPECT_EQ(out, "corvane-service: no account has the address nobody@example.com\n");
+}
+
+TEST_P(OperatorCommands, OutboxListShowsEachMessagesStateAndNeverItsBody) {
+  storage().transaction([](UnitOfWork &uow) {
+    auto queue = [&](const std::string &to, UnixSeconds at) {
+      return uow.outbox().enqueue(
+          {to, "Your Corvane verification code", "your Corvane verification code is 402913.", at});
+    };
+    const auto relayed = queue("lee@example.com", kSeedTime);
+    const auto failed = queue("nobody@example.com", kSeedTime + 60);
+    const auto retrying = queue("dana@example.com", kSeedTime + 120);
+    queue("new@example.com", kSeedTime + 120);
+    uow.outbox().mark_sent(relayed, kSeedTime + 1);
+    uow.outbox().claim_for_relay(kSeedTime + 120, kSeedTime + 420, 3);
+    uow.outbox().mark_relayed(relayed, kSeedTime + 2);
+    uow.outbox().record_relay_failure(failed, "RCPT: 550 5.1.1 no such user", std::nullopt,
+                                      kSeedTime + 120);
+    uow.outbox().record_relay_failure(retrying, "connect: Couldn't connect to server",
+                                      kSeedTime + 3600, kSeedTime + 120);
+  });
+
+  std::string out;
+  ASSERT_EQ(run({"outbox", "list"}, out), 0) << out;
+  const std::string subject = "Your Corvane verification code";
+  EXPECT_EQ(out, "id\trecipient\tqueued\tmaildir\trelay\tsubject\n"
+                 "4\tnew@example.com\t2027-01-15T08:02:00Z\tnot written\tnot relayed\t" +
+                     subject +
+                     "\n"
+                     "3\tdana@example.com\t2027-01-15T08:02:00Z\tnot written\tretry from "
+                     "2027-01-15T09:00:00Z after 1 try: connect: Couldn't connect to server\t" +
+                     subject +
+                     "\n"
+                     "2\tnobody@example.com\t2027-01-15T08:01:00Z\tnot written\tfailed "
+                     "2027-01-15T08:02:00Z after 1 try: RCPT: 550 5.1.1 no such user\t" +
+                     subject +
+                     "\n"
+                     "1\tlee@example.com\t2027-01-15T08:00:00Z\twritten 2027-01-15T08:00:01Z\t"
+                     "relayed 2027-01-15T08:00:02Z\t" +
+                     subject + "\n");
+  EXPECT_EQ(out.find("402913"), std::string::npos);
+
+  out.clear();
+  ASSERT_EQ(run({"outbox", "list", "--limit", "1"}, out), 0) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+  EXPECT_NE(out.find("\n4\tnew@example.com"), std::string::npos) << out;
+}
+
+TEST(OperatorCommandsOnNoData, ADirectoryWithoutADatabaseIsAnErrorAndStaysEmpty) {
+  fixture::TempDir dir;
+  std::string out;
+  EXPECT_EQ(run_binary({"user", "list", "--data-dir", dir.path().string()}, out), 1);
+  EXPECT_NE(out.find("no database in"), std::string::npos) << out;
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// A service started with a relay in its environment relays the registration mail at
+// once (the commit wakes it), and logs the relay's URL with the password masked.
+class ServiceWithRelay : public fixture::EngineTest {};
+INSTANTIATE_TEST_SUITE_P(Engines, ServiceWithRelay, fixture::kEngines, fixture::engine_name);
+
+TEST_P(ServiceWithRelay, RelaysRegistrationMailAndStopsOnSigterm) {
+  fixture::TempDir dir;
+  ASSERT_TRUE(fixture::make_certificates(dir.path() / "tls"));
+  fixture::SmtpReceiver receiver;
+  const std::string smtp = "smtp://ops:smtp-s3cret@127.0.0.1:" + std::to_string(receiver.port());
+  std::vector<std::string> args = {"serve",
+                                   "--port",
+                                   "0",
+                                   "--data-dir",
+                                   (dir.path() / "data").string(),
+                                   "--cert",
+                                   (dir.path() / "tls" / "server.pem").string(),
+                                   "--key",
+                                   (dir.path() / "tls" / "server.key").string()};
+  if (const auto options = db_->service_options(); options[0] == "--database")
+    args.insert(args.end(), options.begin(), options.end());
+  ServiceProcess service(args, dir.path() / "stderr.txt",
+                         {std::string(kSigningConstantEnv) + "=" + fixture::kTestConstant,
+                          std::string(kSmtpUrlEnv) + "=" + smtp});
+  const int port = port_of(service.read_line());
+  ASSERT_NE(port, 0) << read_file(dir.path() / "stderr.txt");
+  httplib::SSLClient client("127.0.0.1", port);
+  client.set_ca_cert_path((dir.path() / "tls" / "ca.pem").c_str());
+  client.enable_server_certificate_verification(true);
+
+  const amf::Message m = post(
+      client, packet_of(call("register", {amf::Value("Lee Hauler"), amf::Value("lee@example.com"),
+                                          amf::Value("Long-haul-2024!")})));
+  ASSERT_NE(m.body.member("user_id"), nullptr) << fixture::fault_code(m);
+  ASSERT_TRUE(receiver.wait_for_messages(1, std::chrono::seconds(10)))
+      << read_file(dir.path() / "stderr.txt");
+  const auto got = receiver.messages();
+  EXPECT_EQ(got[0].to, "lee@example.com");
+  const auto at = got[0].data.find("code is ");
+  ASSERT_NE(at, std::string::npos) << got[0].data;
+  const std::string code = got[0].data.substr(at + 8, 6);
+
+  client.stop();
+  EXPECT_EQ(service.stop(SIGTERM), 0);
+  const std::string log = read_file(dir.path() / "stderr.txt");
+  EXPECT_NE(log.find("mail relay: smtp://ops:***@127.0.0.1:" + std::to_string(receiver.port())),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("mail relay: message 1 to lee@example.com relayed"), std::string::npos) << log;
+  for (const std::string &secret : {code, std::string("smtp-s3cret")})
     EXPECT_EQ(log.find(secret), std::string::npos) << log;
 }
 
