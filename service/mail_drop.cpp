@@ -1,5 +1,8 @@
 #include "service/mail_drop.h"
 
+#include <map>
+#include <memory>
+
 #include "service/request_log.h"
 
 #include <cerrno>
@@ -95,8 +98,23 @@ std::string maildir_name(const QueuedEmail &e) {
   return std::to_string(e.email.queued_at) + ".outbox" + std::to_string(e.id) + ".corvane";
 }
 
+namespace {
+
+// The lock of a Maildir, by its path as given; kept for the life of the process.
+std::mutex &delivery_lock(const fs::path &dir) {
+  static std::mutex registry_mutex;
+  static std::map<fs::path, std::unique_ptr<std::mutex>> locks;
+  std::lock_guard guard(registry_mutex);
+  auto &lock = locks[fs::absolute(dir).lexically_normal()];
+  if (!lock) lock = std::make_unique<std::mutex>();
+  return *lock;
+}
+
+} // namespace
+
 MailDrop::MailDrop(fs::path dir, std::string from, Log log)
-    : dir_(std::move(dir)), from_(std::move(from)), log_(std::move(log)) {
+    : dir_(std::move(dir)), from_(std::move(from)), log_(std::move(log)),
+      mutex_(delivery_lock(dir_)) {
   if (!log_) log_ = [](const std::string &line) { std::fprintf(stderr, "%s\n", line.c_str()); };
 }
 

@@ -44,7 +44,9 @@ private:
   std::filesystem::path dir_;
   std::string from_;
   Log log_;
-  std::mutex mutex_; // one delivery at a time in this process
+  // One delivery at a time into this Maildir in this process, however many MailDrops
+  // (the app's operations, the website) write into it.
+  std::mutex &mutex_;
 };
 
 } // namespace cvn::service
