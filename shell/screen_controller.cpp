@@ -1,6 +1,7 @@
 #include "screen_controller.h"
 
 #include "shell/cvn_android_screen_manager.h"
+#include "shell/slide_animation.h"
 
 namespace cvn {
 
@@ -30,6 +31,7 @@ QString ScreenController::text_now(const QString &name) const {
 }
 
 void ScreenController::put_portrait_under_header() {
+  SlideAnimation::stop(mobileRef);
   mobileRef.set_y(screens().get_header_height_portrait());
 }
 

@@ -43,7 +43,8 @@ protected:
   // The text of the control of this name in the layout of the orientation in force (where
   // the driver types; the other copy follows at the key release).
   QString text_now(const QString &name) const;
-  // Puts the portrait layout's top edge just under the portrait header.
+  // Puts the portrait layout's top edge just under the portrait header, stopping a slide
+  // it was making.
   void put_portrait_under_header();
   // The show steps of a form whose portrait layout pans up for the soft keyboard: in
   // portrait the pan is undone (`is_panned` cleared, the layout back under the header); in
