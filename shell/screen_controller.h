@@ -12,6 +12,8 @@ class cvn_android_screen_manager;
 
 namespace cvn {
 
+class KeyboardPan;
+
 class ScreenController : public QObject {
   Q_OBJECT
 public:
@@ -51,6 +53,10 @@ protected:
   // landscape, when `clear_focus_in_landscape`, the focus of a hidden portrait field goes,
   // closing its soft keyboard.
   std::function<void(bool portrait)> undo_pan_on_show(bool &is_panned,
+                                                      bool clear_focus_in_landscape);
+  // The same for a form whose pan is a KeyboardPan. The pan is undone in landscape too, so
+  // that a slide cut short by the turn leaves neither a timer nor a raised layout behind.
+  std::function<void(bool portrait)> undo_pan_on_show(KeyboardPan &pan,
                                                       bool clear_focus_in_landscape);
 
   ScreenContext &context_;
