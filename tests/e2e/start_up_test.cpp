@@ -10,6 +10,7 @@
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combo.h"
 #include "shell/screen_context.h"
+#include "shell/slide_animation.h"
 #include "tests/e2e/service_fixture.h"
 
 #include <QRegularExpression>
@@ -141,6 +142,7 @@ TEST_F(StartUpTest, ANewDriverRegistersVerifiesPicksQuestionsAndReachesTheDashbo
   ASSERT_TRUE(driver->type(form + "email_txt", " robin.e2e@example.com "));
   ASSERT_TRUE(driver->type(form + "password_txt", "Haul-road7!x"));
   ASSERT_TRUE(driver->type(form + "confirm_password_txt", "Haul-road7!x"));
+  driver->advance(SlideAnimation::kDurationMs); // the form slides up out of the keyboard's way
   ASSERT_TRUE(driver->tap(form + "terms_cb"));
   ASSERT_TRUE(driver->tap(form + "register_mc")) << driver->error().toStdString();
   ASSERT_TRUE(driver->wait_for_call("register")) << driver->error().toStdString();
@@ -164,6 +166,7 @@ TEST_F(StartUpTest, ANewDriverRegistersVerifiesPicksQuestionsAndReachesTheDashbo
     ASSERT_TRUE(driver->type(QStringLiteral("security_questions_mobile_mc/answer%1_txt").arg(k + 1),
                              QStringLiteral("answer %1").arg(k + 1)));
   }
+  driver->advance(SlideAnimation::kDurationMs); // answers 2 and 3 raised the popup
   ASSERT_TRUE(driver->tap("security_questions_mobile_mc/save_mc")) << driver->error().toStdString();
   ASSERT_TRUE(driver->wait_for_call("save_security_answers")) << driver->error().toStdString();
   EXPECT_EQ(driver->last_call("save_security_answers")->outcome, Outcome::Result);

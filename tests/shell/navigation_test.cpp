@@ -6,6 +6,9 @@
 #include "exam/cvn_personal.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
+#include "shell/screen_catalog.h"
+#include "shell/screen_context.h"
+#include "shell/slide_animation.h"
 #include "shell_fixture.h"
 
 #include <QQuickView>
@@ -327,6 +330,22 @@ TEST_F(NavigationTest, TheReShowPutsPortraitLayoutsBackUnderTheHeaderAndUndoesPa
   }
   screens().show_security_questions();
   EXPECT_EQ(driver->control("security_questions_mobile_mc").y(), 0);
+}
+
+TEST_F(NavigationTest, TheReShowStopsASlideOfAPortraitLayoutItPutsBack) {
+  const qreal header = screens().get_header_height_portrait();
+  for (const char *id : {"certification", "personal", "medical-history", "qa"}) {
+    SCOPED_TRACE(id);
+    screens().show_view(id);
+    const Control layout = driver->control(screens().ref.catalog().find_view(id)->portrait);
+    SlideAnimation::slide(layout, -300, driver->clock()); // on its way up for the keyboard
+    driver->advance(SlideAnimation::kDurationMs / 4);
+    rotate();
+    rotate();
+    EXPECT_FALSE(SlideAnimation::on(layout)->running());
+    driver->advance(SlideAnimation::kDurationMs);
+    EXPECT_EQ(layout.y(), header) << "and the slide moves it no further";
+  }
 }
 
 TEST_F(NavigationTest, TurningToLandscapeClosesTheKeyboardOfPersonalAndMedicalHistory) {
