@@ -3,6 +3,7 @@
 #include "net/client/cvn_amfphp.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_loading.h"
+#include "shell/keyboard_pan.h"
 #include "shell/screen_catalog.h"
 #include "shell/touch_input.h"
 
@@ -36,7 +37,9 @@ cvn_certification::cvn_certification(cvn::ScreenContext &context)
   view.background_under_logo = true;
   // Every opening (from the dashboard, a menu or elsewhere) starts without the last save's
   // confirmation.
-  view.on_show = [this, undo_pan = undo_pan_on_show(is_panned, false)](bool portrait) {
+  register_buttons();
+  declare_pan();
+  view.on_show = [this, undo_pan = undo_pan_on_show(*pan_, false)](bool portrait) {
     set_both_visible(kSaved, false);
     undo_pan(portrait);
   };
@@ -50,7 +53,24 @@ cvn_certification::cvn_certification(cvn::ScreenContext &context)
   form.after_copy = [this] { update_certification_hints(); };
   context.catalog().add_form(std::move(form));
   set_both_visible(kSaved, false);
-  register_buttons();
+}
+
+// The soft keyboard would cover the lower examiner fields.
+void cvn_certification::declare_pan() {
+  pan_ = new cvn::KeyboardPan(
+      context_, mobileRef, [this] { return screens().get_header_height_portrait(); },
+      [this] { return -0.3 * screens().get_portrait_height(); }, this);
+  pan_->up_on_focus({QStringLiteral("examiner_phone_txt"), QStringLiteral("examiner_city_txt"),
+                     QStringLiteral("examiner_state_txt"), QStringLiteral("examiner_zip_txt")});
+  pan_->down_on_focus(
+      {QStringLiteral("examiner_name_txt"), QStringLiteral("examiner_address_txt")});
+  pan_->down_on_tap({refBG, ref.child(QStringLiteral("certification_bg_mc")),
+                     mobileRef.child(QStringLiteral("bg_mc")), ref.child(QStringLiteral("save_mc")),
+                     mobileRef.child(QStringLiteral("save_mc"))});
+}
+
+bool cvn_certification::is_panned() const {
+  return pan_->is_panned();
 }
 
 void cvn_certification::register_buttons() {
@@ -89,12 +109,8 @@ void cvn_certification::save() {
       typed("examiner_name_txt"),  typed("examiner_address_txt"), typed("examiner_city_txt"),
       typed("examiner_state_txt"), typed("examiner_zip_txt"),     typed("examiner_phone_txt")};
   context_.loading().show();
+  // The tap's own pan trigger then takes the focus away and moves the layout back down.
   context_.gateway().save_certification(fields, context_.user_record().user_id());
-  screens().clear_keyboard_focus();
-  if (is_panned) {
-    is_panned = false;
-    put_portrait_under_header();
-  }
 }
 
 void cvn_certification::handle_save_certification(const amf::Value &reply) {

@@ -6,6 +6,10 @@
 #include "net/client/reply_routes.h"
 #include "shell/screen_controller.h"
 
+namespace cvn {
+class KeyboardPan;
+}
+
 class cvn_certification : public cvn::ScreenController, public cvn::net::CertificationReplies {
   Q_OBJECT
 public:
@@ -23,10 +27,14 @@ public:
   void handle_save_certification(const amf::Value &reply) override;
   void update_certification_hints();
 
-  // The portrait layout is moved up for the soft keyboard; the screen manager clears it
-  // when it shows the portrait layout again.
-  bool is_panned = false;
+  // The portrait layout is moved up for the soft keyboard; every show puts it back.
+  bool is_panned() const;
+  cvn::KeyboardPan &pan() { return *pan_; }
 
 protected:
   void register_buttons() override;
+
+private:
+  void declare_pan();
+  cvn::KeyboardPan *pan_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "net/client/cvn_amfphp.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_loading.h"
+#include "shell/keyboard_pan.h"
 #include "shell/screen_catalog.h"
 #include "shell/touch_input.h"
 
@@ -37,7 +38,9 @@ cvn_medical_history::cvn_medical_history(cvn::ScreenContext &context)
                     "medical_history_bg_mc", cvn::ViewGroup::LoggedIn);
   view.background_under_logo = true;
   // Every opening starts without the last save's confirmation.
-  view.on_show = [this, undo_pan = undo_pan_on_show(is_panned, true)](bool portrait) {
+  register_buttons();
+  declare_pan();
+  view.on_show = [this, undo_pan = undo_pan_on_show(*pan_, true)](bool portrait) {
     set_both_visible(kSaved, false);
     undo_pan(portrait);
   };
@@ -50,7 +53,22 @@ cvn_medical_history::cvn_medical_history(cvn::ScreenContext &context)
   context.catalog().add_form(std::move(form));
   set_both_visible(kSaved, false);
   goto_page();
-  register_buttons();
+}
+
+// The soft keyboard would cover the lower texts; the upper ones bring the layout back.
+void cvn_medical_history::declare_pan() {
+  pan_ = new cvn::KeyboardPan(
+      context_, mobileRef, [this] { return screens().get_header_height_portrait(); },
+      [this] { return -0.3 * screens().get_portrait_height(); }, this);
+  pan_->up_on_focus({QStringLiteral("other_txt"), QStringLiteral("treating_providers_txt")});
+  pan_->down_on_focus({QStringLiteral("medications_txt"), QStringLiteral("surgeries_txt")});
+  pan_->down_on_tap(
+      {refBG, ref.child(QStringLiteral("bg_mc")), mobileRef.child(QStringLiteral("bg_mc")),
+       mobileRef.child(QStringLiteral("covers_mc")), mobileRef.child(QStringLiteral("save_mc"))});
+}
+
+bool cvn_medical_history::is_panned() const {
+  return pan_->is_panned();
 }
 
 void cvn_medical_history::register_buttons() {
@@ -102,10 +120,7 @@ void cvn_medical_history::save() {
   context_.loading().show();
   context_.gateway().save_medical_history(typed(kPages[0]), typed(kPages[1]), typed(kPages[2]),
                                           typed(kPages[3]), context_.user_record().user_id());
-  if (screens().is_portrait() && is_panned) {
-    is_panned = false;
-    put_portrait_under_header();
-  }
+  // In portrait the tap's own pan trigger then moves the layout back down.
 }
 
 void cvn_medical_history::handle_save_medical_history(const amf::Value &reply) {

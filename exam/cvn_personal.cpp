@@ -5,6 +5,7 @@
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combo.h"
 #include "shell/cvn_loading.h"
+#include "shell/keyboard_pan.h"
 #include "shell/screen_catalog.h"
 #include "shell/touch_input.h"
 #include "shell/us_states.h"
@@ -68,7 +69,9 @@ cvn_personal::cvn_personal(cvn::ScreenContext &context)
                                       "personal_bg_mc", cvn::ViewGroup::LoggedIn);
   view.background_under_logo = true;
   // Every opening starts without the last save's confirmation.
-  view.on_show = [this, undo_pan = undo_pan_on_show(is_panned, true)](bool portrait) {
+  register_buttons();
+  declare_pan();
+  view.on_show = [this, undo_pan = undo_pan_on_show(*pan_, true)](bool portrait) {
     set_both_visible(kSaved, false);
     undo_pan(portrait);
   };
@@ -83,7 +86,26 @@ cvn_personal::cvn_personal(cvn::ScreenContext &context)
   form.lists = list_pairs();
   context.catalog().add_form(std::move(form));
   set_both_visible(kSaved, false);
-  register_buttons();
+}
+
+// The soft keyboard would cover the license number; the portrait lists below it, Save and
+// the backgrounds bring the layout back (the state list above it does not).
+void cvn_personal::declare_pan() {
+  pan_ = new cvn::KeyboardPan(
+      context_, mobileRef, [this] { return screens().get_header_height_portrait(); },
+      [this] { return -0.3 * screens().get_portrait_height(); }, this);
+  pan_->up_on_focus({QStringLiteral("license_number_txt")});
+  QList<cvn::Control> taps{refBG, ref.child(QStringLiteral("bg_mc")),
+                           mobileRef.child(QStringLiteral("bg_mc")),
+                           mobileRef.child(QStringLiteral("save_mc"))};
+  for (const cvn_combo *list :
+       {genderboxMobile, issuing_stateboxMobile, clpcdlboxMobile, certificate_2yearsboxMobile})
+    taps.append(list->control().child(QStringLiteral("open_mc"))); // after the list opens
+  pan_->down_on_tap(taps);
+}
+
+bool cvn_personal::is_panned() const {
+  return pan_->is_panned();
 }
 
 std::vector<std::pair<cvn_combo *, cvn_combo *>> cvn_personal::list_pairs() const {
@@ -229,14 +251,9 @@ void cvn_personal::save() {
   f.clp_cdl = clpcdlbox->selected_value();
   f.certificate_2years = certificate_2yearsbox->selected_value();
   context_.loading().show();
+  // In portrait the tap's own pan trigger then takes the focus away and moves the layout
+  // back down.
   context_.gateway().save_personal(f, context_.user_record().user_id());
-  if (screens().is_portrait()) {
-    screens().clear_keyboard_focus();
-    if (is_panned) {
-      is_panned = false;
-      put_portrait_under_header();
-    }
-  }
 }
 
 void cvn_personal::handle_save_personal(const amf::Value &reply) {

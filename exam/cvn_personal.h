@@ -5,6 +5,10 @@
 #include "net/client/reply_routes.h"
 #include "shell/screen_controller.h"
 
+namespace cvn {
+class KeyboardPan;
+}
+
 class cvn_combo;
 
 class cvn_personal : public cvn::ScreenController, public cvn::net::PersonalReplies {
@@ -21,9 +25,9 @@ public:
   void save();
   void handle_save_personal(const amf::Value &reply) override;
 
-  // The portrait layout is moved up for the soft keyboard; the screen manager clears it
-  // when it shows the portrait layout again.
-  bool is_panned = false;
+  // The portrait layout is moved up for the soft keyboard; every show puts it back.
+  bool is_panned() const;
+  cvn::KeyboardPan &pan() { return *pan_; }
 
   // The five lists of each layout; the screen manager keeps each pair equal.
   cvn_combo *statebox, *stateboxMobile;
@@ -43,6 +47,8 @@ protected:
   void register_buttons() override;
 
 private:
+  void declare_pan();
+  cvn::KeyboardPan *pan_ = nullptr;
   void fill_lists();
   // Each list pair, in the order of the form.
   std::vector<std::pair<cvn_combo *, cvn_combo *>> list_pairs() const;

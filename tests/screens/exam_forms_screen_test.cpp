@@ -88,7 +88,10 @@ TEST_F(ExamFormsScreenTest, TheCertificateIsFilledSavedAsTypedAndItsReplyTakesTh
   ASSERT_TRUE(driver->type("certification_mobile_mc/last_exam_month_txt", "7"));
   EXPECT_FALSE(visible("certification_mobile_mc/exam_month_hint_mc"));
   ASSERT_TRUE(driver->type("certification_mobile_mc/examiner_state_txt", "tx"));
+  EXPECT_TRUE(driver->controller<cvn_certification>()->is_panned()) << "room for the keyboard";
+  driver->advance(400); // the layout stops where it was going
   ASSERT_TRUE(driver->tap("certification_mobile_mc/save_mc")) << error();
+  EXPECT_FALSE(driver->controller<cvn_certification>()->is_panned()) << "Save brings it down";
   const std::vector<std::string> expected = {"",         "7", "", "15", "3", "2027",
                                              "Dr. Ames", "",  "", "tx", "",  ""};
   auto args = sent("save_certification");
@@ -255,6 +258,41 @@ TEST_F(ExamFormsScreenTest, MedicalHistoryPagesInLandscapeAndSendsEveryText) {
 
   answer_last("save_medical_history", Answer::result(amf::Value(amf::Object{})));
   EXPECT_TRUE(visible("medical_history_mc/medical_history_save_message_mc"));
+}
+
+// In portrait each form rises for the soft keyboard when a low field takes the focus, to
+// 0.3 of the screen height above the top, and comes back down on its own triggers.
+TEST_F(ExamFormsScreenTest, EachFormRisesForTheKeyboardAndComesBack) {
+  sign_in({});
+  cvn_android_screen_manager &screens = driver->context().screens();
+  const struct {
+    void (cvn_android_screen_manager::*show)();
+    const char *layout, *low_field, *down_by;
+  } forms[] = {
+      {&cvn_android_screen_manager::show_certification, "certification_mobile_mc",
+       "examiner_zip_txt", "examiner_name_txt"},
+      {&cvn_android_screen_manager::show_personal, "personal_mobile_mc", "license_number_txt",
+       "gender_cb"},
+      {&cvn_android_screen_manager::show_medical_history, "medical_history_mobile_mc",
+       "treating_providers_mc/treating_providers_txt", "medications_mc/medications_txt"},
+  };
+  for (const auto &f : forms) {
+    SCOPED_TRACE(f.layout);
+    (screens.*f.show)();
+    driver->settle();
+    const QString layout = QString::fromLatin1(f.layout);
+    ASSERT_TRUE(driver->focus(layout + "/" + f.low_field)) << error();
+    driver->advance(400);
+    EXPECT_DOUBLE_EQ(driver->control(layout).y(), -0.3 * screens.get_portrait_height());
+    if (QString::fromLatin1(f.down_by).endsWith("_cb"))
+      ASSERT_TRUE(driver->tap(layout + "/" + f.down_by)) << error();
+    else
+      ASSERT_TRUE(driver->focus(layout + "/" + f.down_by)) << error();
+    driver->advance(400);
+    EXPECT_DOUBLE_EQ(driver->control(layout).y(), screens.get_header_height_portrait());
+    screens.hide_popups(); // a list tap opens the option screen
+    driver->context().screens().hide_combo_details();
+  }
 }
 
 } // namespace

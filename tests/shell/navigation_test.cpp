@@ -6,6 +6,7 @@
 #include "exam/cvn_personal.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
+#include "shell/keyboard_pan.h"
 #include "shell/screen_catalog.h"
 #include "shell/screen_context.h"
 #include "shell/slide_animation.h"
@@ -301,13 +302,13 @@ TEST(SquareScreenTest, StartsInLandscapeAndALaterSquareSurfaceCountsAsPortrait) 
 
 TEST_F(NavigationTest, TheReShowPutsPortraitLayoutsBackUnderTheHeaderAndUndoesPans) {
   const qreal header = screens().get_header_height_portrait();
-  bool *panned[] = {&driver->controller<cvn_certification>()->is_panned,
-                    &driver->controller<cvn_personal>()->is_panned,
-                    &driver->controller<cvn_medical_history>()->is_panned};
+  KeyboardPan *panned[] = {&driver->controller<cvn_certification>()->pan(),
+                           &driver->controller<cvn_personal>()->pan(),
+                           &driver->controller<cvn_medical_history>()->pan()};
   const struct {
     const char *id;
     const char *portrait;
-    bool *is_panned;
+    KeyboardPan *pan;
   } cases[] = {
       {"certification", "certification_mobile_mc", panned[0]},
       {"personal", "personal_mobile_mc", panned[1]},
@@ -319,13 +320,14 @@ TEST_F(NavigationTest, TheReShowPutsPortraitLayoutsBackUnderTheHeaderAndUndoesPa
   for (const auto &c : cases) {
     SCOPED_TRACE(c.id);
     screens().show_view(c.id);
+    if (c.pan) c.pan->pan_up();
+    driver->advance(SlideAnimation::kDurationMs);
     driver->control(c.portrait).set_y(-300); // moved up for the soft keyboard
-    if (c.is_panned) *c.is_panned = true;
     rotate();
     rotate();
     EXPECT_DOUBLE_EQ(driver->control(c.portrait).y(), header);
-    if (c.is_panned) {
-      EXPECT_FALSE(*c.is_panned);
+    if (c.pan) {
+      EXPECT_FALSE(c.pan->is_panned());
     }
   }
   screens().show_security_questions();
