@@ -137,6 +137,9 @@ TEST_F(ExamFormsScreenTest, AFailedSaveLeavesEveryTypedValueAndTakesTheBusyIndic
     EXPECT_FALSE(visible("loading_mc"));
     EXPECT_EQ(text(QString::fromLatin1(field)), "Tulsa");
     EXPECT_FALSE(driver->context().user_record().present("city"));
+    EXPECT_TRUE(visible("notice_mobile_mc"));
+    EXPECT_EQ(text("notice_mobile_mc/notice_txt"),
+              "Not saved: zip is too long. Check it and save again.");
   }
 }
 
