@@ -12,6 +12,7 @@
 #include "tests/driver/offline_settings.h"
 
 #include <QDateTime>
+#include <QQuickItem>
 #include <gtest/gtest.h>
 
 namespace cvn {
@@ -295,6 +296,25 @@ TEST_F(ExamFormsScreenTest, EachFormRisesForTheKeyboardAndComesBack) {
     EXPECT_DOUBLE_EQ(driver->control(layout).y(), screens.get_header_height_portrait());
     screens.hide_popups(); // a list tap opens the option screen
     driver->context().screens().hide_combo_details();
+  }
+}
+
+// On a small phone turned sideways the form's fields scroll in a pane; a field that takes
+// the focus scrolls into view on the screen.
+TEST(SmallPhoneFormTest, AFocusedFieldScrollsIntoView) {
+  auto driver = testing::boot_offline(QSize(640, 360), nullptr, testing::Gateway::fake);
+  ASSERT_TRUE(driver);
+  driver->context().screens().show_personal();
+  driver->settle();
+  for (const char *field : {"personal_mc/license_number_txt", "personal_mc/first_name_txt",
+                            "personal_mc/dob_year_txt"}) {
+    SCOPED_TRACE(field);
+    ASSERT_TRUE(driver->focus(QString::fromLatin1(field))) << driver->error().toStdString();
+    driver->settle();
+    QQuickItem *item = driver->control(QString::fromLatin1(field)).item();
+    const QRectF on_screen = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    EXPECT_GE(on_screen.top(), 0);
+    EXPECT_LE(on_screen.bottom(), 360) << "on the screen, not below it";
   }
 }
 
