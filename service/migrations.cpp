@@ -163,6 +163,21 @@ void add_exam_field_history(sql::Connection &c) {
   )sql");
 }
 
+// The website's sessions, found by a hash of the browser's token (never the token itself).
+// Each ends after an idle time and at the latest some hours after it was created, and
+// stale rows are removed as new sessions start, so the table holds only recent sessions.
+void add_web_sessions(sql::Connection &c) {
+  c.execute_schema(R"sql(
+    CREATE TABLE web_session (
+      token_hash   TEXT   PRIMARY KEY,
+      user_id      BIGINT NOT NULL REFERENCES account (user_id) ON DELETE CASCADE,
+      created_at   BIGINT NOT NULL,
+      last_seen_at BIGINT NOT NULL
+    );
+    CREATE INDEX web_session_user ON web_session (user_id);
+  )sql");
+}
+
 // Append new steps at the end; never edit one that has shipped.
 constexpr Migration kMigrations[] = {
     {1, "agreements and security questions", &create_initial_schema},
@@ -171,6 +186,8 @@ constexpr Migration kMigrations[] = {
     {4, "security answers", &add_security_answers},
     {5, "password history and reactivation", &add_password_history_and_reactivation},
     {6, "examination field history", &add_exam_field_history},
+    // 7 is another branch's step, to be merged before this one ships.
+    {8, "website sessions", &add_web_sessions},
 };
 
 } // namespace
