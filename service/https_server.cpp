@@ -377,6 +377,9 @@ private:
     in.content_type = std::string(req[http::field::content_type]);
     in.body = std::move(req.body());
     in.client_address = address_;
+    for (const auto &field : req) // HTTP/1.1 sends one Cookie field, but a client may split it
+      if (field.name() == http::field::cookie)
+        in.cookies += (in.cookies.empty() ? "" : "; ") + std::string(field.value());
     const bool head = req.method() == http::verb::head;
     phase_ = Phase::Handling;
     auto task = [self = shared_from_this(), in = std::move(in), head]() mutable {

@@ -137,6 +137,7 @@ WebResponse WebRoutes::route(const IncomingWebRequest &request, std::string_view
   r.query = std::move(*fields);
   r.path = std::string(path);
   r.client_address = request.client_address;
+  r.cookies = request.cookies;
   return (*handler)(r);
 }
 
