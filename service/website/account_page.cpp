@@ -45,19 +45,6 @@ constexpr StepText kSteps[kFormSteps] = {
     {FormStep::Signature, "signature", "Signature", "Sign your part of the form in the app."},
 };
 
-Markup notice(std::string_view text, bool error) {
-  if (text.empty()) return {};
-  return Markup{std::string(error ? R"(<p class="note error" role="alert">)"
-                                  : R"(<p class="note" role="status">)") +
-                escape_html(text) + "</p>"};
-}
-
-std::string trimmed(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return {};
-  return std::string(text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1));
-}
-
 // The sign-in form. Its token is the browser's form cookie when it has a well-formed one (so
 // pages open in two tabs both work), else a new one, set with the answer.
 WebResponse sign_in_form(const WebRequest &request, int status, std::string_view email,
