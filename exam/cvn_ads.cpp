@@ -9,7 +9,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-Q_LOGGING_CATEGORY(lcBanner, "corvane.banner")
+// A missing banner is an ordinary outcome: told only when asked for (QT_LOGGING_RULES).
+Q_LOGGING_CATEGORY(lcBanner, "corvane.banner", QtWarningMsg)
 
 cvn_ads::cvn_ads(cvn::ScreenContext &context)
     : ScreenController(context, QStringLiteral(""), QStringLiteral(""), QStringLiteral("")) {
