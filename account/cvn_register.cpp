@@ -8,6 +8,7 @@
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combo.h"
 #include "shell/cvn_loading.h"
+#include "shell/keyboard_pan.h"
 #include "shell/screen_catalog.h"
 #include "shell/touch_input.h"
 
@@ -30,16 +31,43 @@ cvn_register::cvn_register(cvn::ScreenContext &context, cvn_authentication &logi
   both_lists("question3_cb", question3Box, question3BoxMobile);
   termsBox = new checkbox_mc(context, ref.child(QStringLiteral("terms_cb")), this);
   termsBoxMobile = new checkbox_mc(context, mobileRef.child(QStringLiteral("terms_cb")), this);
+  declare_pans();
   declare_screens(context.catalog());
   register_buttons();
+}
+
+void cvn_register::declare_pans() {
+  // The register view rises from under the header until its top stands a tenth of the
+  // screen above the screen's top edge, which brings both password fields above the
+  // keyboard.
+  register_pan_ = new cvn::KeyboardPan(
+      context_, mobileRef, [this] { return screens().get_header_height_portrait(); },
+      [this] { return -0.1 * screens().get_portrait_height(); }, this);
+  register_pan_->up_on_focus(
+      {QStringLiteral("password_txt"), QStringLiteral("confirm_password_txt")});
+  register_pan_->down_on_focus({QStringLiteral("email_txt")});
+  register_pan_->down_on_tap({refBG});
+  register_pan_->down_on_page_tap();
+
+  // The security questions popup rises three tenths of the screen from its place at the
+  // top, bringing the second and third answers above the keyboard.
+  const cvn::Control popup = questions_layout(true);
+  questions_pan_ = new cvn::KeyboardPan(
+      context_, popup, [] { return 0.0; },
+      [this] { return -0.3 * screens().get_portrait_height(); }, this);
+  questions_pan_->up_on_focus({QStringLiteral("answer2_txt"), QStringLiteral("answer3_txt")});
+  questions_pan_->down_on_focus({QStringLiteral("answer1_txt")});
+  QList<cvn::Control> taps{context_.instance(QStringLiteral("security_questions_bg_mc"))};
+  for (const cvn_combo *list : {question1BoxMobile, question2BoxMobile, question3BoxMobile})
+    taps.append(list->control().child(QStringLiteral("open_mc"))); // after the list opens
+  questions_pan_->down_on_tap(taps);
+  questions_pan_->down_on_page_tap();
 }
 
 void cvn_register::declare_screens(cvn::ScreenCatalog &catalog) {
   cvn::ScreenDef registration = cvn::view_row("register", "register_mc", "register_mobile_mc",
                                               "register_bg_mc", cvn::ViewGroup::LoggedOut);
-  registration.on_show = [this](bool portrait) {
-    if (portrait) put_portrait_under_header();
-  };
+  registration.on_show = undo_pan_on_show(*register_pan_, /*clear_focus_in_landscape=*/false);
   catalog.add_view(std::move(registration));
   catalog.add_popup(cvn::popup_row("verify-email", "verify_email_panel_mc",
                                    "verify_email_panel_mobile_mc", "verify_email_bg_mc",
@@ -47,9 +75,8 @@ void cvn_register::declare_screens(cvn::ScreenCatalog &catalog) {
   cvn::ScreenDef questions =
       cvn::popup_row("security-questions", "security_questions_mc", "security_questions_mobile_mc",
                      "security_questions_bg_mc", cvn::fits::middle_panel, cvn::fits::middle_panel);
-  questions.on_show = [this](bool portrait) {
-    if (portrait) context_.instance(QStringLiteral("security_questions_mobile_mc")).set_y(0);
-  };
+  // In portrait the popup's place is the top of the screen.
+  questions.on_show = undo_pan_on_show(*questions_pan_, /*clear_focus_in_landscape=*/false);
   catalog.add_popup(std::move(questions));
 
   catalog.add_form({.landscape = "register_mc",

@@ -15,8 +15,9 @@ class cvn_authentication;
 class cvn_combo;
 
 namespace cvn {
+class KeyboardPan;
 class ScreenCatalog;
-}
+} // namespace cvn
 
 struct SecurityQuestion {
   cvn::net::RemoteId question_id;
@@ -58,6 +59,11 @@ public:
 
   const QList<SecurityQuestion> &security_questions() const { return questions_; }
 
+  // The keyboard room of the portrait register view and of the portrait security questions
+  // popup.
+  const cvn::KeyboardPan &register_pan() const { return *register_pan_; }
+  const cvn::KeyboardPan &questions_pan() const { return *questions_pan_; }
+
   // The security question lists of both popup layouts and the terms boxes of both register
   // layouts; the screen manager keeps each pair equal.
   cvn_combo *question1Box, *question2Box, *question3Box;
@@ -69,6 +75,7 @@ protected:
 
 private:
   void declare_screens(cvn::ScreenCatalog &catalog);
+  void declare_pans();
   // The four checks; each sets its note, and all run.
   bool check_name();
   bool check_email();
@@ -86,6 +93,8 @@ private:
 
   cvn_authentication &login_;
   cvn::PasswordNote password_note_;
+  cvn::KeyboardPan *register_pan_ = nullptr;
+  cvn::KeyboardPan *questions_pan_ = nullptr;
 
   QList<SecurityQuestion> questions_;
 };

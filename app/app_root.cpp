@@ -168,6 +168,15 @@ void app_root::create_controllers() {
   // Last: it lays out every screen the others declared, and shows the current view.
   keep("cvn_android_screen_manager", new cvn_android_screen_manager(ctx));
 
+  // What signing in fills and signing out clears, in their order; the screens of the
+  // questionnaire, the form photos, the signature and the send screens join as they come.
+  authentication->bind_user_screens(
+      {.load = {[certification] { certification->load_data(); },
+                [personal] { personal->load_data(); },
+                [medical_history] { medical_history->load_data(); }},
+       .reset = {[certification] { certification->reset(); }, [personal] { personal->reset(); },
+                 [medical_history] { medical_history->reset(); }}});
+
   gateway_->route_replies_to({.eula = *eula,
                               .registration = *registration,
                               .authentication = *authentication,

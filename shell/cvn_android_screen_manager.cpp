@@ -92,6 +92,10 @@ void cvn_android_screen_manager::clear_keyboard_focus() {
   QGuiApplication::inputMethod()->hide();
 }
 
+void cvn_android_screen_manager::request_soft_keyboard() {
+  QGuiApplication::inputMethod()->show();
+}
+
 void cvn_android_screen_manager::hide_view(const QString &id) {
   const ScreenDef *def = catalog().find_view(id);
   if (!def) return;

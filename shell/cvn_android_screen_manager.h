@@ -154,6 +154,8 @@ public:
 
   // Takes the keyboard focus from whatever field has it, closing the soft keyboard.
   void clear_keyboard_focus();
+  // Asks the platform for the soft keyboard, for the field that has the focus.
+  void request_soft_keyboard();
 
   // --- field mirroring between the two layouts of each form (shell/field_mirroring.cpp) ---
   // Subscribes the copying handlers of every declared form, in the order declared.

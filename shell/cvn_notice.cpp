@@ -3,6 +3,8 @@
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/touch_input.h"
 
+#include <QHash>
+
 cvn_notice::cvn_notice(cvn::ScreenContext &context)
     : ScreenController(context, QStringLiteral("notice_mc"), QStringLiteral("notice_mobile_mc")) {
   context.attach(*this);
@@ -51,6 +53,34 @@ void cvn_notice::secure_connection_refused(const QString &) {
 
 void cvn_notice::service_unreachable() {
   show_notice(kNoConnection, true);
+}
+
+void cvn_notice::field_refused(const QString &field, const QString &reason) {
+  // The service names the field by its argument; the driver knows it by its label.
+  static const QHash<QString, QString> kLabels = {
+      {QStringLiteral("dob"), QStringLiteral("the date of birth")},
+      {QStringLiteral("state"), QStringLiteral("the state")},
+      {QStringLiteral("issuing_state"), QStringLiteral("the issuing state")},
+      {QStringLiteral("zip"), QStringLiteral("the ZIP code")},
+      {QStringLiteral("phone"), QStringLiteral("the phone number")},
+      {QStringLiteral("license"), QStringLiteral("the license number")},
+      {QStringLiteral("last_exam_day"), QStringLiteral("the date of your last exam")},
+      {QStringLiteral("last_exam_month"), QStringLiteral("the date of your last exam")},
+      {QStringLiteral("last_exam_year"), QStringLiteral("the year of your last exam")},
+      {QStringLiteral("expiration_day"), QStringLiteral("the expiry date")},
+      {QStringLiteral("expiration_month"), QStringLiteral("the expiry date")},
+      {QStringLiteral("expiration_year"), QStringLiteral("the expiry year")},
+      {QStringLiteral("examiner_state"), QStringLiteral("the examiner's state")},
+  };
+  QString what = reason;
+  if (!field.isEmpty() && reason.startsWith(field + QLatin1Char(' ')))
+    what = kLabels.value(field, field) + reason.mid(field.size());
+  // Like a lost connection, it goes with the next reply: the driver mends the field and
+  // saves again.
+  show_notice(what.isEmpty() ? kNotSaved
+                             : QStringLiteral("Not saved: ") + what +
+                                   QStringLiteral(". Check it and save again."),
+              true);
 }
 
 void cvn_notice::service_answered() {

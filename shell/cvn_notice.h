@@ -13,6 +13,9 @@ public:
   static inline const QString kNoConnection =
       QStringLiteral("Corvane can't reach the service. Check your connection and try again.");
 
+  static inline const QString kNotSaved =
+      QStringLiteral("Not saved. Check what you typed and save again.");
+
   explicit cvn_notice(cvn::ScreenContext &context);
 
   // Shows `text` in the line. A notice about the connection goes at the next reply from
@@ -25,6 +28,7 @@ public:
   void secure_connection_refused(const QString &reason) override;
   void service_unreachable() override;
   void service_answered() override;
+  void field_refused(const QString &field, const QString &reason) override;
 
 protected:
   void register_buttons() override;

@@ -1,6 +1,8 @@
 #include "screen_controller.h"
 
 #include "shell/cvn_android_screen_manager.h"
+#include "shell/keyboard_pan.h"
+#include "shell/slide_animation.h"
 
 namespace cvn {
 
@@ -30,6 +32,7 @@ QString ScreenController::text_now(const QString &name) const {
 }
 
 void ScreenController::put_portrait_under_header() {
+  SlideAnimation::stop(mobileRef);
   mobileRef.set_y(screens().get_header_height_portrait());
 }
 
@@ -42,6 +45,14 @@ std::function<void(bool)> ScreenController::undo_pan_on_show(bool &is_panned,
     } else if (clear_focus_in_landscape) {
       screens().clear_keyboard_focus();
     }
+  };
+}
+
+std::function<void(bool)> ScreenController::undo_pan_on_show(KeyboardPan &pan,
+                                                             bool clear_focus_in_landscape) {
+  return [this, &pan, clear_focus_in_landscape](bool portrait) {
+    pan.undo();
+    if (!portrait && clear_focus_in_landscape) screens().clear_keyboard_focus();
   };
 }
 

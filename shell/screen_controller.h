@@ -12,6 +12,8 @@ class cvn_android_screen_manager;
 
 namespace cvn {
 
+class KeyboardPan;
+
 class ScreenController : public QObject {
   Q_OBJECT
 public:
@@ -43,13 +45,18 @@ protected:
   // The text of the control of this name in the layout of the orientation in force (where
   // the driver types; the other copy follows at the key release).
   QString text_now(const QString &name) const;
-  // Puts the portrait layout's top edge just under the portrait header.
+  // Puts the portrait layout's top edge just under the portrait header, stopping a slide
+  // it was making.
   void put_portrait_under_header();
   // The show steps of a form whose portrait layout pans up for the soft keyboard: in
   // portrait the pan is undone (`is_panned` cleared, the layout back under the header); in
   // landscape, when `clear_focus_in_landscape`, the focus of a hidden portrait field goes,
   // closing its soft keyboard.
   std::function<void(bool portrait)> undo_pan_on_show(bool &is_panned,
+                                                      bool clear_focus_in_landscape);
+  // The same for a form whose pan is a KeyboardPan. The pan is undone in landscape too, so
+  // that a slide cut short by the turn leaves neither a timer nor a raised layout behind.
+  std::function<void(bool portrait)> undo_pan_on_show(KeyboardPan &pan,
                                                       bool clear_focus_in_landscape);
 
   ScreenContext &context_;

@@ -1,5 +1,6 @@
 #include "cvn_amfphp.h"
 
+#include "net/client/amf_qt.h"
 #include "net/client/remoting_transport.h"
 #include "net/protocol/catalogue.h"
 #include "net/protocol/signing.h"
@@ -83,9 +84,10 @@ void cvn_amfphp::send(const char *operation, std::vector<amf::Value> own, Route 
                          deliver(route, reply);
                        },
                    .fault =
-                       [this](const amf::Value &) {
+                       [this](const amf::Value &fault) {
                          if (routes_) routes_->notices.service_answered();
                          onFault();
+                         refused_field(fault);
                        },
                    .failure = [this](const cvn::net::CallFailure &failure) { failed(failure); },
                    .sending = [this, sent = std::move(sent)] { emit call_sent(sent); }});
@@ -102,6 +104,16 @@ void cvn_amfphp::deliver(Route route, const amf::Value &reply) {
 
 void cvn_amfphp::onFault() {
   if (routes_) routes_->loading.hide();
+}
+
+void cvn_amfphp::refused_field(const amf::Value &fault) {
+  auto text_of = [&fault](const char *name) {
+    const amf::Value *v = fault.member(name);
+    const std::string *s = v ? v->get<std::string>() : nullptr;
+    return s ? cvn::net::text_of(*s).left(200) : QString();
+  };
+  if (!routes_ || text_of("faultCode") != QLatin1String("invalid_field")) return;
+  routes_->notices.field_refused(text_of("faultDetail"), text_of("faultString"));
 }
 
 void cvn_amfphp::failed(const cvn::net::CallFailure &failure) {

@@ -87,6 +87,8 @@ private:
   void send(const char *operation, std::vector<amf::Value> own, Route route);
   void deliver(Route route, const amf::Value &reply);
   void onFault();
+  // A refused field of a saved form goes to the notice line.
+  void refused_field(const amf::Value &fault);
   // A call that got no reply: the busy indicator goes, and the driver hears why when it is
   // the connection's doing.
   void failed(const cvn::net::CallFailure &failure);

@@ -108,6 +108,9 @@ public:
   virtual void service_unreachable() = 0;
   // The service answered a call (a result or a fault): the connection works again.
   virtual void service_answered() = 0;
+  // The service refused a value the driver typed (the fault invalid_field): `field` is the
+  // argument's name, `reason` the service's text ("dob is not a real date").
+  virtual void field_refused(const QString &field, const QString &reason) = 0;
 
 protected:
   ~ConnectionNotices() = default;

@@ -73,6 +73,9 @@ public:
   }
   void service_unreachable() override { notices << "service_unreachable"; }
   void service_answered() override { notices << "service_answered"; }
+  void field_refused(const QString &field, const QString &reason) override {
+    notices << "field_refused " + field + ": " + reason;
+  }
 
   cvn::net::ReplyRoutes routes() {
     return {*this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this, *this};
@@ -219,6 +222,26 @@ TEST_F(GatewayTest, FaultsTransportErrorsAndUnreadableRepliesOnlyHideTheBusyIndi
   // A fault is an answer of the service; no answer, or a refused certificate, is told.
   EXPECT_EQ(recorder.notices, (QStringList{"service_answered", "service_unreachable",
                                            "service_unreachable", "secure_connection_refused"}));
+}
+
+// A field the service refused is told with the field and the service's reason; other
+// faults are not.
+TEST_F(GatewayTest, ARefusedFieldIsToldWithItsName) {
+  amf::Object refused;
+  refused.set("faultCode", "invalid_field");
+  refused.set("faultString", "dob is not a real date");
+  refused.set("faultDetail", "dob");
+  amf::Object other;
+  other.set("faultCode", "not_signed_in");
+  network.answer({reply_packet("/1/onStatus", amf::Value(refused))});
+  network.answer({reply_packet("/2/onStatus", amf::Value(other))});
+  gateway.save_personal({}, 42);
+  gateway.save_personal({}, 42);
+  settle();
+  EXPECT_EQ(recorder.heard, (QStringList{"hide", "hide"}));
+  EXPECT_EQ(recorder.notices,
+            (QStringList{"service_answered", "field_refused dob: dob is not a real date",
+                         "service_answered"}));
 }
 
 TEST(RemotingConnectionTest, NothingGoesToAnAddressThatIsNotHttps) {

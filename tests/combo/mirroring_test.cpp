@@ -14,6 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace cvn {
 namespace {
 
@@ -170,7 +172,11 @@ TEST_F(MirroringTest, AListChoiceReachesTheTwinListAndRecopiesEveryListOfTheForm
   // Values that a controller set on the portrait lists only, then a choice in one list.
   personal->genderboxMobile->set_selected("F");
   personal->clpcdlboxMobile->set_selected("Yes");
-  choose(personal->stateboxMobile, 1);
+  const QList<ComboItem> &state_rows = personal->stateboxMobile->dataset();
+  const auto alaska = std::find_if(state_rows.begin(), state_rows.end(),
+                                   [](const ComboItem &row) { return row.value == "AK"; });
+  ASSERT_NE(alaska, state_rows.end());
+  choose(personal->stateboxMobile, static_cast<int>(alaska - state_rows.begin()));
   EXPECT_EQ(personal->statebox->selected_value(), "AK");
   EXPECT_EQ(personal->statebox->control().child("selected_txt").text(), "Alaska");
   EXPECT_EQ(personal->genderbox->selected_value(), "F");

@@ -10,6 +10,7 @@
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combo.h"
 #include "shell/screen_context.h"
+#include "shell/slide_animation.h"
 #include "tests/e2e/service_fixture.h"
 
 #include <QRegularExpression>
@@ -129,46 +130,66 @@ TEST_F(StartUpTest, SigningInAgainstTheServiceRefusesAWrongPasswordAndRoutesANew
   EXPECT_FALSE(driver->visible("loading_mc"));
 }
 
-// A new driver's road against the real service: register in the app, read the code the
-// service mailed, verify, pick three questions, and land on the dashboard with the tips.
+// A new driver's road against the real service, in either orientation: register in the
+// app, read the code the service mailed, verify, pick three questions, and land on the
+// dashboard with the tips.
 TEST_F(StartUpTest, ANewDriverRegistersVerifiesPicksQuestionsAndReachesTheDashboard) {
-  auto driver = boot_past_agreement();
-  ASSERT_TRUE(driver);
-  driver->context().screens().show_register();
-  driver->settle();
-  const QString form = QStringLiteral("register_mobile_mc/");
-  ASSERT_TRUE(driver->type(form + "name_txt", "Robin Road")) << driver->error().toStdString();
-  ASSERT_TRUE(driver->type(form + "email_txt", " robin.e2e@example.com "));
-  ASSERT_TRUE(driver->type(form + "password_txt", "Haul-road7!x"));
-  ASSERT_TRUE(driver->type(form + "confirm_password_txt", "Haul-road7!x"));
-  ASSERT_TRUE(driver->tap(form + "terms_cb"));
-  ASSERT_TRUE(driver->tap(form + "register_mc")) << driver->error().toStdString();
-  ASSERT_TRUE(driver->wait_for_call("register")) << driver->error().toStdString();
-  ASSERT_TRUE(driver->visible("verify_email_panel_mobile_mc")) << "signed in, to verify";
+  const struct {
+    const char *orientation;
+    QSize size;
+    QString suffix; // of the layouts' instance names
+  } turns[] = {{"portrait", {412, 915}, QStringLiteral("_mobile_mc/")},
+               {"landscape", {915, 412}, QStringLiteral("_mc/")}};
+  for (const auto &turn : turns) {
+    SCOPED_TRACE(turn.orientation);
+    auto driver = boot_past_agreement();
+    ASSERT_TRUE(driver);
+    ASSERT_TRUE(driver->resize(turn.size.width(), turn.size.height()));
+    driver->context().screens().show_register();
+    driver->settle();
+    const QString email = QStringLiteral("robin.%1.e2e@example.com").arg(turn.orientation);
+    auto in = [&](const char *layout, const char *control) {
+      return QString::fromLatin1(layout) + turn.suffix + QString::fromLatin1(control);
+    };
+    ASSERT_TRUE(driver->type(in("register", "name_txt"), "Robin Road"))
+        << driver->error().toStdString();
+    ASSERT_TRUE(driver->type(in("register", "email_txt"), " " + email + " "));
+    ASSERT_TRUE(driver->type(in("register", "password_txt"), "Haul-road7!x"));
+    ASSERT_TRUE(driver->type(in("register", "confirm_password_txt"), "Haul-road7!x"));
+    driver->advance(SlideAnimation::kDurationMs); // the form slides up out of the keyboard's way
+    ASSERT_TRUE(driver->tap(in("register", "terms_cb")));
+    ASSERT_TRUE(driver->tap(in("register", "register_mc"))) << driver->error().toStdString();
+    ASSERT_TRUE(driver->wait_for_call("register")) << driver->error().toStdString();
+    ASSERT_TRUE(driver->visible(in("verify_email_panel", "").chopped(1))) << "signed in, to verify";
 
-  const QString code = last_code_to(QStringLiteral("robin.e2e@example.com"));
-  ASSERT_EQ(code.size(), 6) << "the code went to the outbox";
-  ASSERT_TRUE(driver->type("verify_email_panel_mobile_mc/verification_code_txt", code));
-  ASSERT_TRUE(driver->tap("verify_email_panel_mobile_mc/verify_mc"));
-  ASSERT_TRUE(driver->wait_for_call("submit_email_verification")) << driver->error().toStdString();
-  EXPECT_FALSE(driver->visible("verify_email_panel_mobile_mc"));
-  ASSERT_TRUE(driver->visible("security_questions_mobile_mc")) << "next: three questions";
+    const QString code = last_code_to(email);
+    ASSERT_EQ(code.size(), 6) << "the code went to the outbox";
+    ASSERT_TRUE(driver->type(in("verify_email_panel", "verification_code_txt"), code));
+    ASSERT_TRUE(driver->tap(in("verify_email_panel", "verify_mc")));
+    ASSERT_TRUE(driver->wait_for_call("submit_email_verification"))
+        << driver->error().toStdString();
+    EXPECT_FALSE(driver->visible(in("verify_email_panel", "").chopped(1)));
+    ASSERT_TRUE(driver->visible(in("security_questions", "").chopped(1)))
+        << "next: three questions";
 
-  auto *registration = driver->controller<cvn_register>();
-  const QList<SecurityQuestion> offered = registration->security_questions();
-  ASSERT_GE(offered.size(), 3);
-  cvn_combo *lists[] = {registration->question1Box, registration->question2Box,
-                        registration->question3Box};
-  for (int k = 0; k < 3; ++k) {
-    lists[k]->set_selected(offered[k].question_id.text());
-    ASSERT_TRUE(driver->type(QStringLiteral("security_questions_mobile_mc/answer%1_txt").arg(k + 1),
-                             QStringLiteral("answer %1").arg(k + 1)));
+    auto *registration = driver->controller<cvn_register>();
+    const QList<SecurityQuestion> offered = registration->security_questions();
+    ASSERT_GE(offered.size(), 3);
+    cvn_combo *lists[] = {registration->question1Box, registration->question2Box,
+                          registration->question3Box};
+    for (int k = 0; k < 3; ++k) {
+      lists[k]->set_selected(offered[k].question_id.text());
+      const QByteArray answer = QStringLiteral("answer%1_txt").arg(k + 1).toLatin1();
+      ASSERT_TRUE(driver->type(in("security_questions", answer.constData()),
+                               QStringLiteral("answer %1").arg(k + 1)));
+    }
+    driver->advance(SlideAnimation::kDurationMs); // answers 2 and 3 raised the popup
+    ASSERT_TRUE(driver->tap(in("security_questions", "save_mc"))) << driver->error().toStdString();
+    ASSERT_TRUE(driver->wait_for_call("save_security_answers")) << driver->error().toStdString();
+    EXPECT_EQ(driver->last_call("save_security_answers")->outcome, Outcome::Result);
+    EXPECT_TRUE(driver->visible(in("dashboard", "").chopped(1)));
+    EXPECT_EQ(driver->text(in("alert", "alerttitle_txt")), "Helpful Security Tips");
   }
-  ASSERT_TRUE(driver->tap("security_questions_mobile_mc/save_mc")) << driver->error().toStdString();
-  ASSERT_TRUE(driver->wait_for_call("save_security_answers")) << driver->error().toStdString();
-  EXPECT_EQ(driver->last_call("save_security_answers")->outcome, Outcome::Result);
-  EXPECT_TRUE(driver->visible("dashboard_mobile_mc"));
-  EXPECT_EQ(driver->text("alert_mobile_mc/alerttitle_txt"), "Helpful Security Tips");
 }
 
 // Ten idle minutes after signing in bring the warning, and thirty seconds later the logout,

@@ -6,6 +6,10 @@
 #include "exam/cvn_personal.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
+#include "shell/keyboard_pan.h"
+#include "shell/screen_catalog.h"
+#include "shell/screen_context.h"
+#include "shell/slide_animation.h"
 #include "shell_fixture.h"
 
 #include <QQuickView>
@@ -298,13 +302,13 @@ TEST(SquareScreenTest, StartsInLandscapeAndALaterSquareSurfaceCountsAsPortrait) 
 
 TEST_F(NavigationTest, TheReShowPutsPortraitLayoutsBackUnderTheHeaderAndUndoesPans) {
   const qreal header = screens().get_header_height_portrait();
-  bool *panned[] = {&driver->controller<cvn_certification>()->is_panned,
-                    &driver->controller<cvn_personal>()->is_panned,
-                    &driver->controller<cvn_medical_history>()->is_panned};
+  KeyboardPan *panned[] = {&driver->controller<cvn_certification>()->pan(),
+                           &driver->controller<cvn_personal>()->pan(),
+                           &driver->controller<cvn_medical_history>()->pan()};
   const struct {
     const char *id;
     const char *portrait;
-    bool *is_panned;
+    KeyboardPan *pan;
   } cases[] = {
       {"certification", "certification_mobile_mc", panned[0]},
       {"personal", "personal_mobile_mc", panned[1]},
@@ -316,17 +320,34 @@ TEST_F(NavigationTest, TheReShowPutsPortraitLayoutsBackUnderTheHeaderAndUndoesPa
   for (const auto &c : cases) {
     SCOPED_TRACE(c.id);
     screens().show_view(c.id);
+    if (c.pan) c.pan->pan_up();
+    driver->advance(SlideAnimation::kDurationMs);
     driver->control(c.portrait).set_y(-300); // moved up for the soft keyboard
-    if (c.is_panned) *c.is_panned = true;
     rotate();
     rotate();
     EXPECT_DOUBLE_EQ(driver->control(c.portrait).y(), header);
-    if (c.is_panned) {
-      EXPECT_FALSE(*c.is_panned);
+    if (c.pan) {
+      EXPECT_FALSE(c.pan->is_panned());
     }
   }
   screens().show_security_questions();
   EXPECT_EQ(driver->control("security_questions_mobile_mc").y(), 0);
+}
+
+TEST_F(NavigationTest, TheReShowStopsASlideOfAPortraitLayoutItPutsBack) {
+  const qreal header = screens().get_header_height_portrait();
+  for (const char *id : {"certification", "personal", "medical-history", "qa"}) {
+    SCOPED_TRACE(id);
+    screens().show_view(id);
+    const Control layout = driver->control(screens().ref.catalog().find_view(id)->portrait);
+    SlideAnimation::slide(layout, -300, driver->clock()); // on its way up for the keyboard
+    driver->advance(SlideAnimation::kDurationMs / 4);
+    rotate();
+    rotate();
+    EXPECT_FALSE(SlideAnimation::on(layout)->running());
+    driver->advance(SlideAnimation::kDurationMs);
+    EXPECT_EQ(layout.y(), header) << "and the slide moves it no further";
+  }
 }
 
 TEST_F(NavigationTest, TurningToLandscapeClosesTheKeyboardOfPersonalAndMedicalHistory) {

@@ -1,0 +1,189 @@
+// The three examination forms against the real service: every field typed (in portrait
+// and in landscape) survives a save, a logout and a new login; an impossible date is
+// refused and stores nothing; a save the service never hears leaves everything typed.
+#include "account/cvn_authentication.h"
+#include "exam/cvn_certification.h"
+#include "exam/cvn_medical_history.h"
+#include "exam/cvn_personal.h"
+#include "shell/cvn_android_screen_manager.h"
+#include "shell/cvn_combo.h"
+#include "shell/screen_context.h"
+#include "tests/e2e/service_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <vector>
+
+namespace cvn::testing {
+namespace {
+
+using Outcome = RecordedCall::Outcome;
+
+constexpr QSize kPortrait{412, 915};
+constexpr QSize kLandscape{915, 412};
+
+const std::pair<const char *, const char *> kPersonalTexts[] = {
+    {"first_name_txt", "Dana"},
+    {"middle_initial_txt", "Q"},
+    {"last_name_txt", "Driver"},
+    {"address_txt", "1 Main St"},
+    {"city_txt", "Tulsa"},
+    {"zip_txt", "74101"},
+    {"phone1_txt", "918"},
+    {"phone2_txt", "555"},
+    {"phone3_txt", "0100"},
+    {"dob_month_txt", "02"},
+    {"dob_day_txt", "29"},
+    {"dob_year_txt", "1980"},
+    {"license_number_txt", "D1234567"},
+};
+const std::pair<const char *, const char *> kCertificateTexts[] = {
+    {"last_exam_month_txt", "3"},      {"last_exam_day_txt", "15"},
+    {"last_exam_year_txt", "2025"},    {"expiration_month_txt", "3"},
+    {"expiration_day_txt", "15"},      {"expiration_year_txt", "2027"},
+    {"examiner_name_txt", "Dr. Ames"}, {"examiner_address_txt", "2 Oak Ave"},
+    {"examiner_city_txt", "Tulsa"},    {"examiner_state_txt", "OK"},
+    {"examiner_zip_txt", "74103"},     {"examiner_phone_txt", "918-555-0199"},
+};
+const std::pair<const char *, const char *> kHistoryTexts[] = {
+    {"medications_mc/medications_txt", "Metformin 500 mg"},
+    {"surgeries_mc/surgeries_txt", "Knee, 2019"},
+    {"other_mc/other_txt", "Sleep apnea, CPAP nightly"},
+    {"treating_providers_mc/treating_providers_txt", "Dr. Lee, Tulsa"},
+};
+
+class ExamFormsTest : public ServiceTest {
+protected:
+  static void SetUpTestSuite() { start_service(true); }
+
+  static void type_all(TestDriver &driver, const QString &layout,
+                       std::span<const std::pair<const char *, const char *>> fields) {
+    for (const auto &[field, value] : fields) {
+      const QString path = layout + "/" + field;
+      driver.control(path).set_text({});
+      ASSERT_TRUE(driver.type(path, value)) << path.toStdString() << driver.error().toStdString();
+    }
+  }
+  static void expect_all(TestDriver &driver, const QString &layout,
+                         std::span<const std::pair<const char *, const char *>> fields) {
+    for (const auto &[field, value] : fields)
+      EXPECT_EQ(driver.text(layout + "/" + field), value) << (layout + "/" + field).toStdString();
+  }
+  static void save(TestDriver &driver, const QString &layout, const char *operation) {
+    driver.advance(400); // a form that rose for the keyboard stands still again
+    ASSERT_TRUE(driver.tap(layout + "/save_mc")) << driver.error().toStdString();
+    ASSERT_TRUE(driver.wait_for_call(operation)) << driver.error().toStdString();
+  }
+};
+
+TEST_F(ExamFormsTest, EveryFieldSurvivesASaveALogoutAndANewLogin) {
+  auto driver = boot_past_agreement();
+  ASSERT_TRUE(driver);
+  const QString email = QStringLiteral("forms.e2e@example.com");
+  ASSERT_TRUE(register_account(*driver, QStringLiteral("Dana Driver"), email));
+  cvn_android_screen_manager &screens = driver->context().screens();
+  auto *personal = driver->controller<cvn_personal>();
+
+  // Personal information, typed in portrait.
+  screens.show_personal();
+  driver->settle();
+  type_all(*driver, "personal_mobile_mc", kPersonalTexts);
+  for (cvn_combo *list : {personal->statebox, personal->stateboxMobile, personal->issuing_statebox,
+                          personal->issuing_stateboxMobile})
+    list->set_selected(QStringLiteral("OK"));
+  for (cvn_combo *list : {personal->genderbox, personal->genderboxMobile})
+    list->set_selected(QStringLiteral("F"));
+  for (cvn_combo *list : {personal->clpcdlbox, personal->clpcdlboxMobile})
+    list->set_selected(QStringLiteral("Yes"));
+  save(*driver, "personal_mobile_mc", "save_personal");
+  ASSERT_EQ(driver->last_call("save_personal")->outcome, Outcome::Result);
+  EXPECT_EQ(driver->context().user_record().text("full_name"), "Dana Q Driver");
+
+  // The certificate and the medical history, typed in landscape.
+  ASSERT_TRUE(driver->resize(kLandscape.width(), kLandscape.height()));
+  screens.show_certification();
+  driver->settle();
+  type_all(*driver, "certification_mc", kCertificateTexts);
+  save(*driver, "certification_mc", "save_certification");
+  ASSERT_EQ(driver->last_call("save_certification")->outcome, Outcome::Result);
+  EXPECT_EQ(driver->context().user_record().text("expiration_date_formatted"), "March 15, 2027");
+
+  screens.show_medical_history();
+  driver->settle();
+  for (int page = 1; page <= 4; ++page) {
+    ASSERT_TRUE(driver->tap(QStringLiteral("medical_history_mc/button%1_mc").arg(page)));
+    type_all(*driver, "medical_history_mc", std::span(kHistoryTexts).subspan(page - 1, 1));
+  }
+  save(*driver, "medical_history_mc", "save_medical_history");
+  ASSERT_EQ(driver->last_call("save_medical_history")->outcome, Outcome::Result);
+
+  // Out, and in again: everything comes back from the service, in both layouts.
+  ASSERT_TRUE(driver->resize(kPortrait.width(), kPortrait.height()));
+  driver->controller<cvn_authentication>()->logout();
+  ASSERT_TRUE(driver->wait_for_call("logout"));
+  EXPECT_EQ(driver->text("personal_mobile_mc/first_name_txt"), "") << "cleared at logout";
+  ASSERT_TRUE(sign_in(*driver, email, kPassword));
+  ASSERT_EQ(driver->last_call("login")->outcome, Outcome::Result);
+  for (const char *layout : {"personal_mc", "personal_mobile_mc"})
+    expect_all(*driver, layout, kPersonalTexts);
+  for (const char *layout : {"certification_mc", "certification_mobile_mc"})
+    expect_all(*driver, layout, kCertificateTexts);
+  for (const char *layout : {"medical_history_mc", "medical_history_mobile_mc"})
+    expect_all(*driver, layout, kHistoryTexts);
+  EXPECT_EQ(personal->issuing_stateboxMobile->selected_value(), "OK");
+  EXPECT_EQ(personal->genderbox->selected_label(), "Female");
+  EXPECT_EQ(personal->clpcdlboxMobile->selected_value(), "Yes");
+  EXPECT_EQ(personal->certificate_2yearsbox->selected_value(), "No");
+}
+
+TEST_F(ExamFormsTest, AnImpossibleDateIsRefusedAndNothingOfTheFormIsStored) {
+  auto driver = boot_past_agreement();
+  ASSERT_TRUE(driver);
+  const QString email = QStringLiteral("leap.e2e@example.com");
+  ASSERT_TRUE(register_account(*driver, QStringLiteral("Lee Leap"), email));
+  driver->context().screens().show_personal();
+  driver->settle();
+  type_all(*driver, "personal_mobile_mc",
+           std::vector<std::pair<const char *, const char *>>{{"city_txt", "Omaha"},
+                                                              {"dob_month_txt", "02"},
+                                                              {"dob_day_txt", "29"},
+                                                              {"dob_year_txt", "1981"}});
+  save(*driver, "personal_mobile_mc", "save_personal");
+  EXPECT_EQ(driver->last_call("save_personal")->outcome, Outcome::Fault);
+  EXPECT_EQ(driver->last_call("save_personal")->detail, "invalid_field");
+  EXPECT_EQ(driver->text("notice_mobile_mc/notice_txt"),
+            "Not saved: the date of birth is not a real date. Check it and save again.");
+  EXPECT_EQ(driver->text("personal_mobile_mc/city_txt"), "Omaha") << "what was typed stays";
+  EXPECT_FALSE(driver->visible("loading_mc"));
+
+  driver->controller<cvn_authentication>()->logout();
+  ASSERT_TRUE(sign_in(*driver, email, kPassword));
+  EXPECT_EQ(driver->text("personal_mobile_mc/city_txt"), "") << "nothing was stored";
+}
+
+// Its own service, stopped before the save.
+class StoppedServiceTest : public ExamFormsTest {
+protected:
+  static void SetUpTestSuite() { start_service(true); }
+};
+
+TEST_F(StoppedServiceTest, ASaveTheServiceNeverHearsLeavesEverythingTyped) {
+  auto driver = boot_past_agreement();
+  ASSERT_TRUE(driver);
+  ASSERT_TRUE(register_account(*driver, QStringLiteral("Nora Net"),
+                               QStringLiteral("stopped.e2e@example.com")));
+  driver->context().screens().show_certification();
+  driver->settle();
+  type_all(*driver, "certification_mobile_mc", kCertificateTexts);
+  ASSERT_TRUE(service->stop());
+  save(*driver, "certification_mobile_mc", "save_certification");
+  EXPECT_EQ(driver->last_call("save_certification")->outcome, Outcome::Failed);
+  expect_all(*driver, "certification_mobile_mc", kCertificateTexts);
+  expect_all(*driver, "certification_mc", kCertificateTexts);
+  EXPECT_FALSE(driver->visible("loading_mc"));
+  EXPECT_TRUE(driver->visible("notice_mobile_mc"));
+}
+
+} // namespace
+} // namespace cvn::testing
