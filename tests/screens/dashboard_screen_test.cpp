@@ -141,16 +141,23 @@ TEST_F(DashboardScreenTest, TheExpiryLineQuotesTheServicesDateOrAsksForOne) {
   }
 }
 
+// From the dashboard's step to the personal screen's save: the save's reply is the new record,
+// and the dashboard marks it on its own.
 TEST_F(DashboardScreenTest, ASavedFormsReplyMarksTheItemWithoutANewLogin) {
   sign_in(verified_record());
   dashboard().load_dashboard(); // what every login does
   expect_item(1, false);
-  const std::size_t logins = fake->count("login");
-  driver->context().user_record().replace_with_saved(amf::Value(personal_filled()));
+  ASSERT_TRUE(driver->tap("dashboard_mobile_mc/todo_button1_mc")) << error();
+  ASSERT_TRUE(driver->tap("personal_mobile_mc/save_mc")) << error();
+  ASSERT_EQ(fake->count("save_personal"), 1u);
+  ASSERT_EQ(fake->sent().back().operation, "save_personal");
+  fake->reply_to(fake->sent().size() - 1,
+                 net::FakeRemoting::Answer::result(amf::Value(personal_filled())));
   driver->settle();
+  screens().show_dashboard();
   expect_item(1, true);
   expect_item(2, false);
-  EXPECT_EQ(fake->count("login"), logins);
+  EXPECT_EQ(fake->count("login"), 1u) << "no new login";
 }
 
 TEST_F(DashboardScreenTest, TheSignatureStaysDoneForTheRun) {
