@@ -145,7 +145,7 @@ void app_root::create_controllers() {
   auto *certification = keep("certification", new cvn_certification(ctx));
   auto *clearance = keep("clearance", new cvn_clearance(ctx));
   keep("combo_details", new cvn_combodetails(ctx));
-  keep("dashboard", new cvn_dashboard(ctx, *exam_menu, sign_out));
+  auto *dashboard = keep("dashboard", new cvn_dashboard(ctx, *exam_menu, sign_out));
   auto *eula = keep("eula", new cvn_eula(ctx));
   auto *find_cme = keep("find_cme", new cvn_find_cme(ctx));
   keep("floating_links", new cvn_floating_links(ctx, sign_out));
@@ -173,7 +173,8 @@ void app_root::create_controllers() {
   authentication->bind_user_screens(
       {.load = {[certification] { certification->load_data(); },
                 [personal] { personal->load_data(); },
-                [medical_history] { medical_history->load_data(); }},
+                [medical_history] { medical_history->load_data(); },
+                [dashboard] { dashboard->load_dashboard(); }},
        .reset = {[certification] { certification->reset(); }, [personal] { personal->reset(); },
                  [medical_history] { medical_history->reset(); }}});
 
