@@ -152,7 +152,7 @@ void app_root::create_controllers() {
   keep("get_form", new cvn_get_form(ctx));
   auto *loading = keep("loading", new cvn_loading(ctx));
   auto *medical_history = keep("medical_history", new cvn_medical_history(ctx));
-  keep("pass_qa_new", new cvn_pass_qa_new(ctx));
+  auto *questionnaire = keep("pass_qa_new", new cvn_pass_qa_new(ctx));
   auto *personal = keep("personal", new cvn_personal(ctx));
   auto *registration = keep("register", new cvn_register(ctx, *authentication));
   auto *send_to_cme = keep("send_to_cme", new cvn_send_to_cme(ctx));
@@ -174,9 +174,11 @@ void app_root::create_controllers() {
       {.load = {[certification] { certification->load_data(); },
                 [personal] { personal->load_data(); },
                 [medical_history] { medical_history->load_data(); },
-                [dashboard] { dashboard->load_dashboard(); }},
+                [dashboard] { dashboard->load_dashboard(); },
+                [questionnaire] { questionnaire->init_data(); }},
        .reset = {[certification] { certification->reset(); }, [personal] { personal->reset(); },
-                 [medical_history] { medical_history->reset(); }}});
+                 [medical_history] { medical_history->reset(); },
+                 [questionnaire] { questionnaire->reset(); }}});
 
   gateway_->route_replies_to({.eula = *eula,
                               .registration = *registration,
