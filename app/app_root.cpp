@@ -133,24 +133,26 @@ void app_root::create_controllers() {
     global.set(QString::fromLatin1(key), QVariant::fromValue<QObject *>(controller));
     return controller;
   };
-  keep("exam_menu", new cvn_exam_menu(ctx));
+  auto *exam_menu = keep("exam_menu", new cvn_exam_menu(ctx));
   keep("ads", new cvn_ads(ctx));
   keep("alerts", new alerts(ctx));
-  keep("about_new", new cvn_about_new(ctx));
+  auto *about = keep("about_new", new cvn_about_new(ctx));
   auto *authentication = keep("authentication", new cvn_authentication(ctx));
+  // What every sign-out control does: the dashboard's, the header link and the menu item.
+  const auto sign_out = [authentication] { authentication->logout(); };
   global.set(QStringLiteral("amfphp"), QVariant::fromValue<QObject *>(gateway_.get()));
   keep("capture_form", new cvn_capture_form(ctx));
   auto *certification = keep("certification", new cvn_certification(ctx));
   auto *clearance = keep("clearance", new cvn_clearance(ctx));
   keep("combo_details", new cvn_combodetails(ctx));
-  keep("dashboard", new cvn_dashboard(ctx));
+  auto *dashboard = keep("dashboard", new cvn_dashboard(ctx, *exam_menu, sign_out));
   auto *eula = keep("eula", new cvn_eula(ctx));
   auto *find_cme = keep("find_cme", new cvn_find_cme(ctx));
-  keep("floating_links", new cvn_floating_links(ctx));
+  keep("floating_links", new cvn_floating_links(ctx, sign_out));
   keep("get_form", new cvn_get_form(ctx));
   auto *loading = keep("loading", new cvn_loading(ctx));
   auto *medical_history = keep("medical_history", new cvn_medical_history(ctx));
-  keep("pass_qa_new", new cvn_pass_qa_new(ctx));
+  auto *questionnaire = keep("pass_qa_new", new cvn_pass_qa_new(ctx));
   auto *personal = keep("personal", new cvn_personal(ctx));
   auto *registration = keep("register", new cvn_register(ctx, *authentication));
   auto *send_to_cme = keep("send_to_cme", new cvn_send_to_cme(ctx));
@@ -160,7 +162,7 @@ void app_root::create_controllers() {
   auto *push = keep("push_notifications", new cvn_push_notifications(ctx));
   authentication->bind_device_tagging(
       [push](const std::optional<amf::Value> &user) { push->set_user_data(user); });
-  keep("mobile_menu", new cvn_mobile_menu(ctx));
+  keep("mobile_menu", new cvn_mobile_menu(ctx, *about, sign_out));
   // Not one of the registry's entries: the shell's line for what the app could not do.
   controllers_.emplace_back(new cvn_notice(ctx));
   // Last: it lays out every screen the others declared, and shows the current view.
@@ -171,9 +173,12 @@ void app_root::create_controllers() {
   authentication->bind_user_screens(
       {.load = {[certification] { certification->load_data(); },
                 [personal] { personal->load_data(); },
-                [medical_history] { medical_history->load_data(); }},
+                [medical_history] { medical_history->load_data(); },
+                [dashboard] { dashboard->load_dashboard(); },
+                [questionnaire] { questionnaire->init_data(); }},
        .reset = {[certification] { certification->reset(); }, [personal] { personal->reset(); },
-                 [medical_history] { medical_history->reset(); }}});
+                 [medical_history] { medical_history->reset(); },
+                 [questionnaire] { questionnaire->reset(); }}});
 
   gateway_->route_replies_to({.eula = *eula,
                               .registration = *registration,

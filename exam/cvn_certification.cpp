@@ -35,14 +35,9 @@ cvn_certification::cvn_certification(cvn::ScreenContext &context)
       cvn::view_row("certification", "certification_mc", "certification_mobile_mc",
                     "certification_bg_mc", cvn::ViewGroup::LoggedIn);
   view.background_under_logo = true;
-  // Every opening (from the dashboard, a menu or elsewhere) starts without the last save's
-  // confirmation.
   register_buttons();
   declare_pan();
-  view.on_show = [this, undo_pan = undo_pan_on_show(*pan_, false)](bool portrait) {
-    set_both_visible(kSaved, false);
-    undo_pan(portrait);
-  };
+  view.on_show = saved_form_on_show(kSaved, *pan_, /*clear_focus_in_landscape=*/false);
   context.catalog().add_view(std::move(view));
   cvn::MirroredForm form;
   form.landscape = QStringLiteral("certification_mc");

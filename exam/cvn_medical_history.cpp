@@ -37,13 +37,9 @@ cvn_medical_history::cvn_medical_history(cvn::ScreenContext &context)
       cvn::view_row("medical-history", "medical_history_mc", "medical_history_mobile_mc",
                     "medical_history_bg_mc", cvn::ViewGroup::LoggedIn);
   view.background_under_logo = true;
-  // Every opening starts without the last save's confirmation.
   register_buttons();
   declare_pan();
-  view.on_show = [this, undo_pan = undo_pan_on_show(*pan_, true)](bool portrait) {
-    set_both_visible(kSaved, false);
-    undo_pan(portrait);
-  };
+  view.on_show = saved_form_on_show(kSaved, *pan_, /*clear_focus_in_landscape=*/true);
   context.catalog().add_view(std::move(view));
   cvn::MirroredForm form;
   form.landscape = QStringLiteral("medical_history_mc");

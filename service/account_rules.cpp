@@ -115,6 +115,7 @@ void set_new_password(UnitOfWork &uow, UserId user, const std::string &password_
   uow.accounts().set_password_hash(user, password_hash, now);
   uow.accounts().clear_failed_logins(user);
   uow.sessions().end_all(user);
+  uow.web_sessions().end_all(user);
   uow.reactivations().close_all(user);
 }
 

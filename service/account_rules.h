@@ -56,8 +56,8 @@ enum class CodeCheck { Accepted, Wrong, UsedUpOrExpired };
 CodeCheck check_code(UnitOfWork &uow, UserId user, const std::string &typed, UnixSeconds now);
 
 // Gives the account a new password (its hash): the old one is kept as the previous one, the
-// wrong-password count (and so a lock) is cleared, and every session and reactivation
-// road of the account ends, on every device.
+// wrong-password count (and so a lock) is cleared, and every session (the app's on every
+// device, and the website's) and reactivation road of the account ends.
 void set_new_password(UnitOfWork &uow, UserId user, const std::string &password_hash,
                       UnixSeconds now);
 

@@ -1,5 +1,7 @@
 #include "service/https_server.h"
 
+#include "service/header_text.h"
+
 #include "service/website/website.h"
 #include "service/worker_pool.h"
 
@@ -33,25 +35,8 @@ namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-std::string_view trim(std::string_view v) {
-  while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
-    v.remove_prefix(1);
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
-    v.remove_suffix(1);
-  return v;
-}
-
 bool is_amf_content_type(std::string_view v) {
-  return iequals(trim(v.substr(0, v.find(';'))), kAmfContentType);
+  return iequals(trim_blanks(v.substr(0, v.find(';'))), kAmfContentType);
 }
 
 enum class Coding { Identity, Gzip, Unsupported };
@@ -60,7 +45,7 @@ Coding content_coding(const http::fields &fields) {
   const std::size_t n = fields.count(http::field::content_encoding);
   if (n == 0) return Coding::Identity;
   if (n > 1) return Coding::Unsupported;
-  const std::string_view v = trim(fields[http::field::content_encoding]);
+  const std::string_view v = trim_blanks(fields[http::field::content_encoding]);
   if (v.empty() || iequals(v, "identity")) return Coding::Identity;
   if (iequals(v, "gzip") || iequals(v, "x-gzip")) return Coding::Gzip;
   return Coding::Unsupported;
@@ -138,13 +123,13 @@ const char *framing_fault(const http::fields &fields) {
   // may have picked a different one.
   if (fields.count(http::field::content_length) > 1) return "bad_framing";
   if (fields.count(http::field::content_length) == 1) {
-    const std::string_view v = trim(fields[http::field::content_length]);
+    const std::string_view v = trim_blanks(fields[http::field::content_length]);
     if (v.empty() || v.find_first_not_of("0123456789") != std::string_view::npos)
       return "bad_framing";
   }
   const std::size_t te = fields.count(http::field::transfer_encoding);
   if (te > 1) return "bad_framing";
-  if (te == 1 && !iequals(trim(fields[http::field::transfer_encoding]), "chunked"))
+  if (te == 1 && !iequals(trim_blanks(fields[http::field::transfer_encoding]), "chunked"))
     return "bad_framing";
   return nullptr;
 }
@@ -328,7 +313,7 @@ private:
       parser_->body_limit(limit); // a chunked body stops at it; none of it is parsed yet
     }
     phase_ = Phase::Body;
-    if (!parser_->is_done() && iequals(trim(req[http::field::expect]), "100-continue")) {
+    if (!parser_->is_done() && iequals(trim_blanks(req[http::field::expect]), "100-continue")) {
       // The client waits for this before it sends the body.
       static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
       asio::async_write(stream_, asio::buffer(kContinue.data(), kContinue.size()),
@@ -377,6 +362,9 @@ private:
     in.content_type = std::string(req[http::field::content_type]);
     in.body = std::move(req.body());
     in.client_address = address_;
+    for (const auto &field : req) // HTTP/1.1 sends one Cookie field, but a client may split it
+      if (field.name() == http::field::cookie)
+        in.cookies += (in.cookies.empty() ? "" : "; ") + std::string(field.value());
     const bool head = req.method() == http::verb::head;
     phase_ = Phase::Handling;
     auto task = [self = shared_from_this(), in = std::move(in), head]() mutable {

@@ -179,6 +179,21 @@ void add_outbox_relay_state(sql::Connection &c) {
   )sql");
 }
 
+// The website's sessions, found by a hash of the browser's token (never the token itself).
+// Each ends after an idle time and at the latest some hours after it was created, and
+// stale rows are removed as new sessions start, so the table holds only recent sessions.
+void add_web_sessions(sql::Connection &c) {
+  c.execute_schema(R"sql(
+    CREATE TABLE web_session (
+      token_hash   TEXT   PRIMARY KEY,
+      user_id      BIGINT NOT NULL REFERENCES account (user_id) ON DELETE CASCADE,
+      created_at   BIGINT NOT NULL,
+      last_seen_at BIGINT NOT NULL
+    );
+    CREATE INDEX web_session_user ON web_session (user_id);
+  )sql");
+}
+
 // Append new steps at the end; never edit one that has shipped.
 constexpr Migration kMigrations[] = {
     {1, "agreements and security questions", &create_initial_schema},
@@ -188,6 +203,7 @@ constexpr Migration kMigrations[] = {
     {5, "password history and reactivation", &add_password_history_and_reactivation},
     {6, "examination field history", &add_exam_field_history},
     {7, "the outbox's SMTP relay state", &add_outbox_relay_state},
+    {8, "website sessions", &add_web_sessions},
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 // at the configured count; a locked login opens the road back for the refused device.
 #include "service/account_context.h"
 #include "service/account_rules.h"
+#include "service/sign_in.h"
 
 #include <memory>
 #include <optional>
@@ -14,36 +15,6 @@
 
 namespace cvn::service {
 namespace {
-
-// Checks a password typed for an address: nothing for an unknown address, else the
-// account as read and whether the password is its current one; `previous` is set when it
-// is the one from before a recent change. Always the same number of hash checks.
-struct PasswordCheck {
-  std::optional<Account> account;
-  bool right = false;
-  bool previous = false;
-};
-
-PasswordCheck check_password(const AccountContext &ctx, Storage &storage, const std::string &email,
-                             const std::string &password, UnixSeconds now) {
-  PasswordCheck check;
-  check.account =
-      storage.read([&](UnitOfWork &uow) { return uow.accounts().find_by_email(email); });
-  if (!check.account) {
-    ctx.hasher.verify_nothing(password);
-    ctx.hasher.verify_nothing(password);
-    return check;
-  }
-  check.right = ctx.hasher.verify(check.account->password_hash, password);
-  if (check.right) return check;
-  const bool recent = !check.account->previous_password_hash.empty() &&
-                      now - check.account->password_changed_at < kRecentChangeSeconds;
-  if (recent)
-    check.previous = ctx.hasher.verify(check.account->previous_password_hash, password);
-  else
-    ctx.hasher.verify_nothing(password);
-  return check;
-}
 
 // A locked login opens the road back for the refused device. A live road that still has
 // tries left stays as it is, so signing in again midway loses nothing (and wins no fresh

@@ -13,6 +13,7 @@
 #include "service/storage/outbox.h"
 #include "service/storage/reference.h"
 #include "service/storage/shares.h"
+#include "service/storage/web_sessions.h"
 
 #include <filesystem>
 #include <functional>
@@ -42,6 +43,7 @@ public:
   virtual ExaminerStore &examiners() = 0;
   virtual ImageStore &images() = 0;
   virtual OutboxStore &outbox() = 0;
+  virtual WebSessionStore &web_sessions() = 0;
 };
 
 // The data of one service. Thread-safe: each unit of work gets a connection of its own

@@ -344,6 +344,15 @@ void cvn_android_screen_manager::fit_header_links() {
   login.set_x(right_edge - link_width);
   dashboard.set_x(right_edge - link_width);
   register_link.set_x(right_edge - 2 * link_width);
+  // The sign-out link keeps its designed size on screen whatever the bar's scale, so inside
+  // the scaled links it is drawn at the inverse scale: just left of the dashboard link (its
+  // designed place beside it) and centred on the bar's height.
+  Control signout = links.child(QStringLiteral("signout_mc"));
+  if (signout.exists() && s > 0) {
+    signout.set_scale(1 / s);
+    signout.set_x(dashboard.x() - signout.design_width() / s);
+    signout.set_y((link_height - signout.design_height() / s) / 2);
+  }
 }
 
 void cvn_android_screen_manager::fit_background(Control background, qreal top) const {

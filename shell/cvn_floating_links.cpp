@@ -1,5 +1,10 @@
 #include "cvn_floating_links.h"
 
+#include "shell/cvn_android_screen_manager.h"
+#include "shell/touch_input.h"
+
+#include <utility>
+
 namespace {
 
 // Each link, and the landscape and portrait layouts of the view it shows.
@@ -15,9 +20,10 @@ constexpr PageNames kPages[] = {
 
 } // namespace
 
-cvn_floating_links::cvn_floating_links(cvn::ScreenContext &context)
+cvn_floating_links::cvn_floating_links(cvn::ScreenContext &context, std::function<void()> sign_out)
     : ScreenController(context, QStringLiteral("floating_links_mc"), QStringLiteral(""),
-                       QStringLiteral("")) {
+                       QStringLiteral("")),
+      sign_out_(std::move(sign_out)) {
   context.attach(*this);
   // The links follow the screen manager by the layouts it shows and hides, so they know the
   // page on screen whatever showed it.
@@ -34,18 +40,59 @@ cvn_floating_links::cvn_floating_links(cvn::ScreenContext &context)
   register_buttons();
 }
 
+void cvn_floating_links::register_buttons() {
+  using Handler = void (cvn_floating_links::*)();
+  const std::pair<const char *, Handler> links[] = {
+      {"login_mc", &cvn_floating_links::login_click},
+      {"register_mc", &cvn_floating_links::register_click},
+      {"about_mc", &cvn_floating_links::about_click},
+      {"dashboard_mc", &cvn_floating_links::dashboard_click},
+      {"signout_mc", &cvn_floating_links::signout_click},
+  };
+  for (const auto &[name, handler] : links)
+    context_.touch().on_click(
+        ref.child(QString::fromLatin1(name)),
+        [this, handler = handler](const cvn::PointerInfo &) { (this->*handler)(); });
+}
+
 void cvn_floating_links::show_signed_in() {
-  for (const char *name : {"about_mc", "login_mc", "register_mc"})
-    ref.child(QString::fromLatin1(name)).hide();
-  for (const char *name : {"signout_mc", "dashboard_mc"})
-    ref.child(QString::fromLatin1(name)).show();
+  hide_about();
+  hide_login();
+  hide_register();
+  show_signout();
+  show_dashboard();
 }
 
 void cvn_floating_links::show_signed_out() {
-  for (const char *name : {"about_mc", "login_mc", "register_mc"})
-    ref.child(QString::fromLatin1(name)).show();
-  for (const char *name : {"signout_mc", "dashboard_mc"})
-    ref.child(QString::fromLatin1(name)).hide();
+  show_about();
+  show_login();
+  show_register();
+  hide_signout();
+  hide_dashboard();
+}
+
+void cvn_floating_links::set_link_visible(const char *link, bool shown) {
+  ref.child(QString::fromLatin1(link)).set_visible(shown);
+}
+
+void cvn_floating_links::login_click() {
+  screens().show_login();
+}
+
+void cvn_floating_links::register_click() {
+  screens().show_register();
+}
+
+void cvn_floating_links::about_click() {
+  screens().show_about();
+}
+
+void cvn_floating_links::dashboard_click() {
+  screens().show_dashboard();
+}
+
+void cvn_floating_links::signout_click() {
+  if (sign_out_) sign_out_();
 }
 
 void cvn_floating_links::mark_current_page() {

@@ -56,4 +56,14 @@ std::function<void(bool)> ScreenController::undo_pan_on_show(KeyboardPan &pan,
   };
 }
 
+std::function<void(bool)> ScreenController::saved_form_on_show(const QString &confirmation,
+                                                               KeyboardPan &pan,
+                                                               bool clear_focus_in_landscape) {
+  return [this, confirmation,
+          undo_pan = undo_pan_on_show(pan, clear_focus_in_landscape)](bool portrait) {
+    set_both_visible(confirmation, false);
+    undo_pan(portrait);
+  };
+}
+
 } // namespace cvn

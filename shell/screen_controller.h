@@ -58,6 +58,10 @@ protected:
   // that a slide cut short by the turn leaves neither a timer nor a raised layout behind.
   std::function<void(bool portrait)> undo_pan_on_show(KeyboardPan &pan,
                                                       bool clear_focus_in_landscape);
+  // The show step of a form that is saved: every opening starts without the last save's
+  // `confirmation` (shown in both layouts), then the pan is undone as above.
+  std::function<void(bool portrait)>
+  saved_form_on_show(const QString &confirmation, KeyboardPan &pan, bool clear_focus_in_landscape);
 
   ScreenContext &context_;
 };

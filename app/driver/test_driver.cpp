@@ -94,6 +94,8 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
   wiring_ = std::make_unique<QObject>();
   network_ = std::make_unique<RecordingNetwork>();
   network_->on_reply_created([this](QNetworkReply *reply) { reply_created(reply); });
+  for (const auto &[path, answer] : options.web_answers)
+    network_->answer_path(path, answer);
 
   net::RemotingTransport *remoting = options.remoting;
   if (!remoting && options.fake_gateway) {

@@ -2,6 +2,7 @@
 // does: real pointer and key events on named controls, a clock that moves only on request.
 #pragma once
 
+#include "app/driver/recording_network.h"
 #include "net/client/cvn_amfphp.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_push.h"
@@ -31,7 +32,6 @@ namespace cvn {
 
 class AppWindow;
 class ScreenContext;
-class RecordingNetwork;
 
 // One gateway call as the driver saw it: what went out and how it ended.
 struct RecordedCall {
@@ -59,6 +59,9 @@ struct DriverOptions {
   // The device's push service: a fake that records what it is given (push()), one whose
   // set-up fails, or none at all.
   enum class Push { working, failing, none } push = Push::working;
+  // Website requests for these URL paths (on any host) are answered by the driver with a
+  // canned status and body, from the first request on (the start-up's banner included).
+  std::vector<std::pair<QString, WebAnswer>> web_answers;
 };
 
 // Only one driver may live at a time: booting empties the shared registry. The verbs
@@ -133,6 +136,8 @@ public:
   platform::MemorySecureStore &store() { return *store_; }
   // Every address the app asked the system to open.
   const std::vector<QUrl> &opened_addresses() const { return browser_.opened; }
+  // The app's network: every address requested, and the canned website answers given.
+  RecordingNetwork &network() { return *network_; }
   // The driver's own fake transport (DriverOptions::fake_gateway); null otherwise.
   net::FakeRemoting *fake_remoting() { return own_remoting_.get(); }
 

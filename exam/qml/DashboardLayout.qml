@@ -8,7 +8,8 @@ Rectangle {
     id: layout
     property bool portraitLayout: false
     readonly property bool wide: !portraitLayout
-    readonly property real rowHeight: wide ? 92 : 120
+    // Landscape: the title, the intro and the five steps within the designed 640.
+    readonly property real rowHeight: wide ? 90 : 120
     width: wide ? 1280 : 720
     height: wide ? 640 : 1140
     color: Theme.screen
@@ -16,7 +17,7 @@ Rectangle {
     CvnText {
         id: title
         x: Theme.margin
-        y: layout.wide ? 20 : 32
+        y: layout.wide ? 16 : 32
         width: layout.wide ? 700 : layout.width - 2 * Theme.margin
         kind: "title"
         text: "Your dashboard"
@@ -28,7 +29,8 @@ Rectangle {
         y: title.y + title.height + 4
         width: title.width
         kind: "secondary"
-        text: "Five things to finish: the four parts of your exam form and your certificate's dates."
+        // One line in landscape, so that the five steps fit the designed height.
+        text: "Finish these five steps before your exam."
     }
 
     // One step of the to-do list: its mark, what it is, and the button that opens it.
@@ -53,6 +55,7 @@ Rectangle {
             color: Theme.border
         }
         StatusMark {
+            id: mark
             objectName: "todo_check" + step.index + "_mc"
             x: 24
             anchors.verticalCenter: parent.verticalCenter
@@ -80,6 +83,18 @@ Rectangle {
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
+        }
+        // A done step says so in words where its button was, beside the green tick.
+        CvnText {
+            visible: mark.look === 2
+            x: button.x
+            width: button.width
+            anchors.verticalCenter: parent.verticalCenter
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.success
+            font.weight: Font.Medium
+            text: "Done"
+            Accessible.ignored: true
         }
         CvnButton {
             id: button

@@ -135,6 +135,20 @@ private:
   Connection &c_;
 };
 
+class SqlWebSessions final : public WebSessionStore {
+public:
+  explicit SqlWebSessions(Connection &c) : c_(c) {}
+  void start(const std::string &token_hash, UserId user, UnixSeconds now) override;
+  std::optional<WebSession> find(const std::string &token_hash) override;
+  bool touch(const std::string &token_hash, UnixSeconds now) override;
+  bool end(const std::string &token_hash) override;
+  void end_all(UserId user) override;
+  int end_stale(UnixSeconds last_seen_before, UnixSeconds created_before) override;
+
+private:
+  Connection &c_;
+};
+
 class SqlOutbox final : public OutboxStore {
 public:
   explicit SqlOutbox(Connection &c) : c_(c) {}

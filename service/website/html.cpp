@@ -84,4 +84,17 @@ WebResponse message_page(int status, std::string_view title, std::string_view te
   return html_page(status, title, Markup{"<p>" + escape_html(text) + "</p>"});
 }
 
+Markup notice(std::string_view text, bool error) {
+  if (text.empty()) return {};
+  return Markup{std::string(error ? R"(<p class="note error" role="alert">)"
+                                  : R"(<p class="note" role="status">)") +
+                escape_html(text) + "</p>"};
+}
+
+std::string trimmed(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return {};
+  return std::string(text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1));
+}
+
 } // namespace cvn::service

@@ -38,6 +38,13 @@ std::string_view page_fragment(std::string_view file_name);
 // privacy links) around `content`, with `title` (escaped) as its heading.
 WebResponse html_page(int status, std::string_view title, const Markup &content);
 
+// A note for the top of a form: an error (announced as an alert) or a plain status line;
+// nothing for empty text.
+Markup notice(std::string_view text, bool error);
+
+// `text` without the blanks and line breaks around it, as a form field is read.
+std::string trimmed(std::string_view text);
+
 // A page that says one thing: `text` (escaped) as its only paragraph.
 WebResponse message_page(int status, std::string_view title, std::string_view text);
 

@@ -23,19 +23,6 @@ constexpr std::string_view kUsedBefore =
 constexpr std::string_view kChangedMeanwhile =
     "Your password was changed while you were on this page. Please send the form again.";
 
-Markup notice(std::string_view text, bool error) {
-  if (text.empty()) return {};
-  return Markup{std::string(error ? R"(<p class="note error" role="alert">)"
-                                  : R"(<p class="note" role="status">)") +
-                escape_html(text) + "</p>"};
-}
-
-std::string trimmed(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return {};
-  return std::string(text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1));
-}
-
 // Thrown inside a unit of work to roll it back, so the accepted code stays usable.
 struct KeepTheCode {
   std::string_view why;

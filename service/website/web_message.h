@@ -35,6 +35,8 @@ struct IncomingWebRequest {
   std::string content_type;
   std::string body;
   std::string client_address;
+  // The Cookie header as sent (several fields joined with "; "); empty without one.
+  std::string cookies;
 };
 
 enum class WebMethod { Get, Post }; // HEAD is answered as GET, without the body
@@ -46,6 +48,12 @@ struct WebRequest {
   FormFields query; // from the query string
   FormFields form;  // from an application/x-www-form-urlencoded body (POST only)
   std::string client_address;
+  std::string cookies; // the Cookie header, as sent
+
+  // The value of the cookie `name`, without quotes around it. Nothing when the browser sent
+  // no such cookie, or sent it more than once (a cookie of another path, or one planted by a
+  // neighbouring host, would make it ambiguous).
+  std::optional<std::string_view> cookie(std::string_view name) const;
 };
 
 struct WebResponse {
@@ -59,6 +67,8 @@ struct WebResponse {
   // The value of a field set here, or nothing.
   std::optional<std::string_view> header(std::string_view name) const;
   void set_header(std::string name, std::string value);
+  // Another field of this name, after any already set (Set-Cookie may come more than once).
+  void add_header(std::string name, std::string value);
 };
 
 } // namespace cvn::service

@@ -1,5 +1,6 @@
 #include "service/website/web_routes.h"
 
+#include "service/header_text.h"
 #include "service/website/form_encoding.h"
 #include "service/website/html.h"
 
@@ -9,36 +10,23 @@
 namespace cvn::service {
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char &c : out)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string_view trim(std::string_view v) {
-  while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
-    v.remove_prefix(1);
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
-    v.remove_suffix(1);
-  return v;
-}
-
 // application/x-www-form-urlencoded, in any case, with no charset or UTF-8.
 bool is_form_content_type(std::string_view value) {
   const std::size_t semicolon = value.find(';');
-  if (lower(trim(value.substr(0, semicolon))) != "application/x-www-form-urlencoded") return false;
+  if (!iequals(trim_blanks(value.substr(0, semicolon)), "application/x-www-form-urlencoded"))
+    return false;
   std::string_view params = semicolon == std::string_view::npos ? "" : value.substr(semicolon + 1);
   while (!params.empty()) {
     const std::size_t next = params.find(';');
-    const std::string_view param = trim(params.substr(0, next));
+    const std::string_view param = trim_blanks(params.substr(0, next));
     params = next == std::string_view::npos ? "" : params.substr(next + 1);
     const std::size_t eq = param.find('=');
-    if (eq == std::string_view::npos || lower(trim(param.substr(0, eq))) != "charset") continue;
-    std::string charset = lower(trim(param.substr(eq + 1)));
+    if (eq == std::string_view::npos || !iequals(trim_blanks(param.substr(0, eq)), "charset"))
+      continue;
+    std::string_view charset = trim_blanks(param.substr(eq + 1));
     if (charset.size() >= 2 && charset.front() == '"' && charset.back() == '"')
       charset = charset.substr(1, charset.size() - 2);
-    if (charset != "utf-8") return false;
+    if (!iequals(charset, "utf-8")) return false;
   }
   return true;
 }
@@ -137,6 +125,7 @@ WebResponse WebRoutes::route(const IncomingWebRequest &request, std::string_view
   r.query = std::move(*fields);
   r.path = std::string(path);
   r.client_address = request.client_address;
+  r.cookies = request.cookies;
   return (*handler)(r);
 }
 

@@ -1,7 +1,9 @@
 #include "service/website/website.h"
 
+#include "service/website/account_page.h"
 #include "service/website/html.h"
 #include "service/website/reset_password.h"
+#include "service/website/static_files.h"
 
 #include <memory>
 
@@ -28,6 +30,14 @@ Website::Website(Storage &storage, const WebsiteSettings &settings) {
               WebRoute{[reset](const WebRequest &r) { return reset->show(r); },
                        [reset](const WebRequest &r) { return reset->submit(r); }, true,
                        form_posts});
+
+  auto account = std::make_shared<const AccountPage>(storage, settings.accounts);
+  routes_.add(std::string(kAccountPath),
+              WebRoute{[account](const WebRequest &r) { return account->show(r); },
+                       [account](const WebRequest &r) { return account->submit(r); }, true,
+                       form_posts});
+
+  routes_.add(std::string(kBannerPath), static_file_route("dashboard-banner.jpg", "image/jpeg"));
 }
 
 } // namespace cvn::service

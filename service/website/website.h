@@ -1,5 +1,6 @@
 // The website the app opens in the system browser, on the service's own HTTPS host: the
-// terms, the privacy policy and the reset-password page, each on its route.
+// terms, the privacy policy, the account page, the reset-password page and the dashboard's
+// banner, each on its route.
 #pragma once
 
 #include "service/handlers.h"

@@ -3,6 +3,7 @@
 // refused and stores nothing; a save the service never hears leaves everything typed.
 #include "account/cvn_authentication.h"
 #include "exam/cvn_certification.h"
+#include "exam/cvn_dashboard.h"
 #include "exam/cvn_medical_history.h"
 #include "exam/cvn_personal.h"
 #include "shell/cvn_android_screen_manager.h"
@@ -135,6 +136,13 @@ TEST_F(ExamFormsTest, EveryFieldSurvivesASaveALogoutAndANewLogin) {
   EXPECT_EQ(personal->genderbox->selected_label(), "Female");
   EXPECT_EQ(personal->clpcdlboxMobile->selected_value(), "Yes");
   EXPECT_EQ(personal->certificate_2yearsbox->selected_value(), "No");
+  // The dashboard marks the three forms done, from the record the service sent back.
+  for (int item = 1; item <= 3; ++item)
+    EXPECT_EQ(driver->look(QStringLiteral("dashboard_mobile_mc/todo_check%1_mc").arg(item)),
+              cvn_dashboard::kDoneLook)
+        << "item " << item;
+  EXPECT_EQ(driver->text("dashboard_mobile_mc/certificate_expiration_message_txt"),
+            "your certificate will expire on March 15, 2027");
 }
 
 TEST_F(ExamFormsTest, AnImpossibleDateIsRefusedAndNothingOfTheFormIsStored) {

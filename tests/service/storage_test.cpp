@@ -330,6 +330,46 @@ TEST_P(StorageTest, SessionsTieAnAccountToADevice) {
   });
 }
 
+TEST_P(StorageTest, WebSessionsAreFoundByTheirHashAndStaleOnesGo) {
+  const auto [a, b] = storage().transaction([](UnitOfWork &uow) {
+    const UserId first = *uow.accounts().create({"A", "a@example.com", "h", 1});
+    const UserId second = *uow.accounts().create({"B", "b@example.com", "h", 1});
+    auto &web = uow.web_sessions();
+    EXPECT_FALSE(web.find("hash-1"));
+    web.start("hash-1", first, 100);
+    web.start("hash-2", first, 150);
+    web.start("hash-3", second, 200);
+    return std::pair(first, second);
+  });
+  EXPECT_THROW(
+      storage().transaction([&](UnitOfWork &uow) { uow.web_sessions().start("hash-1", b, 300); }),
+      StorageConflict);
+  storage().transaction([&](UnitOfWork &uow) {
+    auto &web = uow.web_sessions();
+    const auto one = web.find("hash-1");
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->user_id, a);
+    EXPECT_EQ(one->created_at, 100);
+    EXPECT_EQ(one->last_seen_at, 100);
+    EXPECT_TRUE(web.touch("hash-1", 180));
+    EXPECT_EQ(web.find("hash-1")->last_seen_at, 180);
+    EXPECT_EQ(web.find("hash-1")->created_at, 100);
+    EXPECT_FALSE(web.touch("hash-9", 180));
+
+    // Stale: last seen before 160 (hash-2), or created before 101 (hash-1, though recent).
+    EXPECT_EQ(web.end_stale(160, 101), 2);
+    EXPECT_FALSE(web.find("hash-1"));
+    EXPECT_FALSE(web.find("hash-2"));
+    web.start("hash-4", b, 210);
+    EXPECT_TRUE(web.end("hash-4"));
+    EXPECT_FALSE(web.end("hash-4"));
+    web.start("hash-5", a, 220);
+    web.end_all(b);
+    EXPECT_FALSE(web.find("hash-3"));
+    EXPECT_EQ(web.find("hash-5")->user_id, a);
+  });
+}
+
 TEST_P(StorageTest, AReactivationRoadBelongsToOneDeviceAndStartsOverWhenOpenedAgain) {
   storage().transaction([](UnitOfWork &uow) {
     const UserId id = *uow.accounts().create({"A", "a@example.com", "h", 1});

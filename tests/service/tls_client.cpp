@@ -135,6 +135,7 @@ std::optional<RawResponse> TlsClient::read_response(std::chrono::milliseconds de
       c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::string value = line.substr(colon + 1);
     value.erase(0, value.find_first_not_of(' '));
+    if (name == "set-cookie") r.set_cookies.push_back(value);
     r.headers[name] = value;
   }
   const auto length = r.headers.find("content-length");

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using SSL = struct ssl_st;
 using SSL_CTX = struct ssl_ctx_st;
@@ -32,7 +33,8 @@ private:
 
 struct RawResponse {
   int status = 0;
-  std::map<std::string, std::string> headers; // names in lower case
+  std::map<std::string, std::string> headers; // names in lower case; the last of a name
+  std::vector<std::string> set_cookies;       // every Set-Cookie value, in order
   std::string body;
   bool closes() const {
     auto it = headers.find("connection");

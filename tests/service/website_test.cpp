@@ -1,6 +1,8 @@
 // The website layer without a server: reading forms, filling pages, the throttle, routing.
+#include "service/website/account_session.h"
 #include "service/website/client_throttle.h"
 #include "service/website/form_encoding.h"
+#include "service/website/form_progress.h"
 #include "service/website/html.h"
 #include "service/website/web_routes.h"
 
@@ -85,6 +87,74 @@ TEST(PageHtml, EveryTextValueIsEscapedAndEveryNamedSlotMustBeFilled) {
   EXPECT_EQ(page.body.find("{{"), std::string::npos);
 }
 
+TEST(Cookies, OneValueByNameAndNoneWhenItIsAmbiguous) {
+  struct Row {
+    const char *header;
+    std::optional<std::string_view> session;
+  };
+  const Row rows[] = {
+      {"", std::nullopt},
+      {"cvn_web_session=abc", "abc"},
+      {"a=1; cvn_web_session=abc;b=2", "abc"},
+      {"  cvn_web_session=abc  ;", "abc"},
+      {"cvn_web_session=\"abc\"", "abc"},
+      {"cvn_web_session=", ""},
+      {"xcvn_web_session=abc; cvn_web_session_old=def", std::nullopt},
+      {"cvn_web_session", std::nullopt},
+      {"cvn_web_session=abc; cvn_web_session=def", std::nullopt}, // another path's, or planted
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.header);
+    WebRequest r;
+    r.cookies = row.header;
+    EXPECT_EQ(r.cookie("cvn_web_session"), row.session);
+  }
+}
+
+TEST(WebTokens, AreRandomUrlSafeAndKeptAsTheirBlake2bHash) {
+  const std::string a = new_web_token(), b = new_web_token();
+  EXPECT_TRUE(is_web_token(a));
+  EXPECT_NE(a, b);
+  for (const std::string &bad : {a.substr(1), a + "A", a.substr(1) + "+", a.substr(1) + "="})
+    EXPECT_FALSE(is_web_token(bad)) << bad;
+  EXPECT_EQ(web_token_hash("abc"),
+            "bddd813c634239723171ef3fee98579b94964e3bb1cb3e427262c8c068d52319");
+  // A session's form token is its own, and tells nothing of the session token.
+  EXPECT_EQ(form_token_of_session(a), form_token_of_session(a));
+  EXPECT_NE(form_token_of_session(a), form_token_of_session(b));
+  EXPECT_TRUE(is_web_token(form_token_of_session(a)));
+  EXPECT_NE(form_token_of_session(a), a);
+  EXPECT_TRUE(same_token(a, std::string(a)));
+  EXPECT_FALSE(same_token(a, b));
+  EXPECT_FALSE(same_token("", ""));
+}
+
+TEST(FormProgress, TheQuestionnaireIsDoneWithAll32Answers) {
+  auto answers = [](int count, const std::string &each) {
+    std::string text = "[";
+    for (int i = 0; i < count; ++i)
+      text += (i ? "," : "") + each;
+    return text + "]";
+  };
+  const std::pair<std::string, bool> rows[] = {
+      {answers(32, "1"), true},
+      {answers(32, "\"3\""), true},
+      {" [ " + answers(31, "2").substr(1, 61) + " , 1 ] ", true},
+      {"", false},
+      {"[]", false},
+      {answers(31, "1"), false},
+      {answers(33, "1"), false},
+      {answers(31, "1").substr(0, 62) + ",0]", false}, // not answered
+      {answers(31, "1").substr(0, 62) + ",4]", false},
+      {answers(31, "1").substr(0, 62) + ",\"1]", false},
+      {answers(32, "1") + "x", false},
+      {answers(32, "1").substr(0, 64), false}, // cut short
+      {answers(32, "12"), false},
+  };
+  for (const auto &[text, done] : rows)
+    EXPECT_EQ(questionnaire_answered(text), done) << text;
+}
+
 class ManualTime final : public TimeSource {
 public:
   UnixSeconds now() const override { return now_; }
@@ -161,7 +231,7 @@ protected:
   WebResponse send(std::string method, std::string target, std::string body = "",
                    std::string type = "application/x-www-form-urlencoded") {
     return routes_.dispatch(
-        {std::move(method), std::move(target), std::move(type), std::move(body), "127.0.0.9"});
+        {std::move(method), std::move(target), std::move(type), std::move(body), "127.0.0.9", ""});
   }
 
   std::shared_ptr<ManualTime> time_ = std::make_shared<ManualTime>();

@@ -269,9 +269,14 @@ TEST_F(SizingTest, HeadersLinksAndMenuSpanTheirOrientationsWidth) {
   EXPECT_NEAR(dashboard.right(), 915, 0.01);
   EXPECT_NEAR(register_link.right(), login.left(), 0.01);
   EXPECT_LE(about.right(), register_link.left() + 0.01) << "the about link overlaps register";
+  // The sign-out link is not resized with the others: drawn at its designed size whatever
+  // the bar's scale, beside the dashboard link and centred on the bar.
+  const Control signout_link = driver->control("floating_links_mc/signout_mc");
   const QRectF signout = rect("floating_links_mc/signout_mc");
-  EXPECT_LE(signout.right(), dashboard.left() + 0.01) << "sign-out overlaps the dashboard link";
-  EXPECT_GE(signout.left(), 0);
+  EXPECT_NEAR(signout.width(), signout_link.design_width(), 0.01);
+  EXPECT_NEAR(signout.height(), signout_link.design_height(), 0.01);
+  EXPECT_NEAR(signout.right(), dashboard.left(), 0.01);
+  EXPECT_NEAR(signout.center().y(), L / 2, 0.01);
 }
 
 TEST_F(SizingTest, ScrollPanesRunToTheBottomAndAreTwiceTheScreenWide) {
