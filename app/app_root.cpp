@@ -25,6 +25,7 @@
 #include "net/client/cvn_amfphp.h"
 #include "net/client/remoting_connection.h"
 #include "shell/alerts.h"
+#include "shell/content_texts.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combodetails.h"
 #include "shell/cvn_exam_menu.h"
@@ -153,6 +154,7 @@ void app_root::create_controllers() {
   auto *loading = keep("loading", new cvn_loading(ctx));
   auto *medical_history = keep("medical_history", new cvn_medical_history(ctx));
   auto *questionnaire = keep("pass_qa_new", new cvn_pass_qa_new(ctx));
+  bind_questionnaire_texts(*questionnaire);
   auto *personal = keep("personal", new cvn_personal(ctx));
   auto *registration = keep("register", new cvn_register(ctx, *authentication));
   auto *send_to_cme = keep("send_to_cme", new cvn_send_to_cme(ctx));
@@ -192,6 +194,20 @@ void app_root::create_controllers() {
                               .find_cme = *find_cme,
                               .loading = *loading,
                               .notices = ctx.notice()});
+}
+
+void app_root::bind_questionnaire_texts(cvn_pass_qa_new &questionnaire) {
+  // The texts are compiled in and checked by the tests; a file that does not load leaves
+  // the pages without texts rather than stopping the app, and says why in the log.
+  cvn::ContentLoad loaded = cvn::ContentTexts::load(QStringLiteral("en"));
+  if (!loaded.ok()) {
+    qCritical("content: %s", qPrintable(loaded.error.text()));
+    return;
+  }
+  auto texts = std::make_shared<const cvn::ContentTexts>(std::move(*loaded.texts));
+  questionnaire.bind_texts({[texts](int n) { return texts->question(n).help; },
+                            [texts](int n) { return texts->question(n).more_info; }});
+  questionnaire.goto_page();
 }
 
 void app_root::timeout_reset() {

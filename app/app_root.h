@@ -14,6 +14,7 @@
 class QQuickItem;
 class QQuickWindow;
 class cvn_amfphp;
+class cvn_pass_qa_new;
 
 namespace cvn {
 class ScreenContext;
@@ -64,6 +65,8 @@ public:
 private:
   void hide_every_screen();
   void create_controllers();
+  // The questionnaire's help paragraphs and prompts, from the compiled-in texts.
+  void bind_questionnaire_texts(cvn_pass_qa_new &questionnaire);
 
   cvn::Settings settings_;
   cvn::platform::PlatformServices platform_;

@@ -228,5 +228,19 @@ TEST_F(QuestionnaireTest, ThePortraitPageRisesWhileItsEntryHasTheFocus) {
   EXPECT_FALSE(qa()->is_panned());
 }
 
+// The app shows the reviewed texts: question 1 asks about the head or brain, and its
+// more-information page starts with its number.
+TEST_F(SignedInFixture, TheQuestionnaireShowsTheReviewedTexts) {
+  sign_in();
+  auto *qa = driver->controller<cvn_pass_qa_new>();
+  screens().show_qa();
+  driver->settle();
+  EXPECT_TRUE(driver->text("q_a_new_mobile_mc/question_txt").contains("brain"));
+  ASSERT_TRUE(driver->tap("q_a_new_mobile_mc/yes_mc")) << error();
+  ASSERT_TRUE(driver->tap("q_a_new_mobile_mc/more_info_mc")) << error();
+  EXPECT_TRUE(driver->text("qa_more_info_mobile_mc/question_txt").startsWith("Q1: "));
+  EXPECT_EQ(qa->current_question, 1);
+}
+
 } // namespace
 } // namespace cvn::testing
