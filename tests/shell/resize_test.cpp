@@ -116,6 +116,8 @@ TEST_F(ResizeTest, TallPortraitPagesKeepTheirActionsInReach) {
       {"register", "register_mobile_mc/register_mc", true},
       {"personal", "personal_mobile_mc/save_mc", false},
       {"qa", "q_a_new_mobile_mc/next_mc", false},
+      {"medical-history", "medical_history_mobile_mc/save_mc", false},
+      {"medical-history", "medical_history_mobile_mc/treating_providers_txt", true},
   };
   for (const QSize size : {QSize(360, 640), QSize(800, 1280)}) {
     ASSERT_TRUE(driver->resize(size.width(), size.height())) << error();
