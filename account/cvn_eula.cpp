@@ -33,7 +33,7 @@ cvn_eula::cvn_eula(cvn::ScreenContext &context)
     : ScreenController(context, QStringLiteral("eula_mc"), QStringLiteral("eula_mobile_mc"),
                        QStringLiteral("eula_bg_mc")) {
   context.catalog().add_popup(cvn::popup_row("eula", "eula_mc", "eula_mobile_mc", "eula_bg_mc",
-                                             cvn::fits::middle_panel, cvn::fits::middle_panel));
+                                             cvn::fits::middle_panel, cvn::fits::full_width_panel));
   register_buttons();
 }
 

@@ -72,9 +72,9 @@ void cvn_register::declare_screens(cvn::ScreenCatalog &catalog) {
   catalog.add_popup(cvn::popup_row("verify-email", "verify_email_panel_mc",
                                    "verify_email_panel_mobile_mc", "verify_email_bg_mc",
                                    cvn::fits::centred_box(0.9), cvn::fits::centred_box(0.9)));
-  cvn::ScreenDef questions =
-      cvn::popup_row("security-questions", "security_questions_mc", "security_questions_mobile_mc",
-                     "security_questions_bg_mc", cvn::fits::middle_panel, cvn::fits::middle_panel);
+  cvn::ScreenDef questions = cvn::popup_row(
+      "security-questions", "security_questions_mc", "security_questions_mobile_mc",
+      "security_questions_bg_mc", cvn::fits::middle_panel, cvn::fits::full_width_panel);
   // In portrait the popup's place is the top of the screen.
   questions.on_show = undo_pan_on_show(*questions_pan_, /*clear_focus_in_landscape=*/false);
   catalog.add_popup(std::move(questions));

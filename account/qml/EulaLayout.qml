@@ -11,6 +11,10 @@ Rectangle {
     width: portraitLayout ? 720 : 1280
     height: portraitLayout ? 1500 : 640
     color: Theme.paper
+    // How much of the layout the screen shows (set by the screen manager): the agreement's
+    // frame ends and the button stands above the bottom edge of a short screen.
+    property real visibleHeight: height
+    readonly property real shownHeight: Math.min(height, visibleHeight)
 
     Rectangle {
         width: layout.width
@@ -63,7 +67,7 @@ Rectangle {
         id: closeButton
         objectName: "close_btn"
         x: layout.wide ? layout.width - Theme.margin - width : Theme.margin
-        y: layout.height - height - (layout.wide ? 28 : 48)
+        y: layout.shownHeight - height - (layout.wide ? 28 : 48)
         width: layout.wide ? 420 : layout.width - 2 * Theme.margin
         text: "I agree"
     }

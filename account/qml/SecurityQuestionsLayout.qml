@@ -12,6 +12,9 @@ Rectangle {
     width: portraitLayout ? 720 : 1280
     height: portraitLayout ? 1598 : 720
     color: Theme.paper
+    // How much of the layout the screen shows (set by the screen manager): on a small phone
+    // or a tablet the portrait panel stands at the top and scrolls what lies below.
+    property real visibleHeight: height
 
     // One question: its selection list with an error mark, the answer field and notes.
     component QuestionRow: Row {
@@ -91,7 +94,7 @@ Rectangle {
     CvnScrollPane {
         id: page
         width: layout.width
-        height: layout.height
+        height: Math.min(layout.height, layout.visibleHeight)
         contentHeight: content.y + content.height + 28
 
         Rectangle {

@@ -20,7 +20,8 @@ Rectangle {
     Rectangle {
         objectName: "bg_mc"
         visible: !layout.wide
-        anchors.fill: parent
+        width: layout.width
+        height: Math.min(layout.height, layout.visibleHeight)
         color: Theme.screen
     }
 
@@ -59,7 +60,7 @@ Rectangle {
         id: nav
         x: layout.wide ? layout.width - Theme.margin - width : Theme.margin
         y: layout.wide ? 20 : Math.min(1262, layout.visibleHeight - height - 24)
-        spacing: layout.wide ? 16 : 20
+        spacing: 16
         CvnButton {
             objectName: "prev_mc"
             width: 230
@@ -70,7 +71,7 @@ Rectangle {
         }
         CvnTextField {
             objectName: "number_entry_txt"
-            width: layout.wide ? 100 : 90
+            width: layout.wide ? 100 : 96
             horizontalAlignment: TextInput.AlignHCenter
             leftPadding: 12
             rightPadding: 12
@@ -81,7 +82,7 @@ Rectangle {
         }
         CvnButton {
             objectName: "skip_mc"
-            width: layout.wide ? 100 : 90
+            width: layout.wide ? 100 : 96
             lookStyles: ["secondary"]
             text: "Go"
             accessibleName: "Go to that question"

@@ -15,12 +15,24 @@ RoundedBox {
     // Landscape stays within 500 units, so that it keeps 95 % of the screen width.
     width: wide ? 1216 : 684
     height: wide ? 500 : 1400
+    // How much of the layout the screen shows (set by the screen manager): in portrait the
+    // card ends above the bottom edge, and call and directions stay at its foot.
+    property real visibleHeight: height
+    readonly property real shownHeight: wide ? height : Math.min(height, visibleHeight - 24)
     radius: Theme.radius * 1.5
-    color: Theme.paper
-    border.width: Theme.borderWidth
-    border.color: Theme.border
+    color: "transparent"
     Accessible.role: Accessible.Dialog
     Accessible.name: "Examiner details"
+
+    RoundedBox {
+        // The card itself, as high as the screen shows.
+        width: layout.width
+        height: layout.shownHeight
+        radius: layout.radius
+        color: Theme.paper
+        border.width: Theme.borderWidth
+        border.color: Theme.border
+    }
 
     // The brand stripe along the top edge, as on every popup.
     RoundedBox {
@@ -113,7 +125,7 @@ RoundedBox {
     Column {
         id: actions
         x: layout.wide ? layout.width - layout.inset - width : layout.inset
-        y: layout.wide ? 48 : layout.height - height - 40
+        y: layout.wide ? 48 : layout.shownHeight - height - 40
         width: layout.wide ? 300 : layout.width - 2 * layout.inset
         spacing: 20
         CvnButton {

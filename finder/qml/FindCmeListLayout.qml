@@ -1,6 +1,6 @@
 // Medical examiners near you: a slim bar with the title and the change-location control,
 // then the list. The rows lie in a scroll pane of their own that the screen manager lays
-// over this layout, starting just under the bar (14 % of the height in landscape, 10 % in
+// over this layout, starting just under the bar (20 % of the height in landscape, 10 % in
 // portrait); what is drawn under the bar here shows only where no row covers it.
 import QtQuick
 import "../../shell/qml"
@@ -16,8 +16,9 @@ Rectangle {
     height: wide ? 500 : 1480
     color: Theme.screen
 
-    // The part of the layout above the rows' pane.
-    readonly property real barHeight: (wide ? 0.14 : 0.10) * height
+    // The part of the layout above the rows' pane (the screen manager's share of the height
+    // for finder/cvn_find_cme.cpp): in landscape as high as a touch target and a little more.
+    readonly property real barHeight: (wide ? 0.20 : 0.10) * height
 
     Rectangle {
         id: bar
@@ -43,8 +44,7 @@ Rectangle {
             x: bar.width - width - (layout.wide ? Theme.margin : 24)
             anchors.verticalCenter: parent.verticalCenter
             width: layout.wide ? 300 : 280
-            // The bar is as high as a touch target in landscape; the button fills it.
-            height: layout.wide ? bar.height - 2 : Theme.targetHeight
+            height: Theme.targetHeight
             look: 1
             lookStyles: ["secondary"]
             text: "Change location"

@@ -16,7 +16,9 @@ Rectangle {
     // The screen is drawn from the top edge; the header lies over this much of it.
     readonly property real headerBand: wide ? 76 : 104
     width: wide ? 1280 : 720
-    height: wide ? 576 : 1590
+    // At most twice a small phone's height, so the screen never shrinks below its 0.5 scale;
+    // on a taller phone the view's own background shows on below it.
+    height: wide ? 576 : 1280
     // The screen lies over the header (AppRoot.qml), which shows through the band at the top;
     // the screen's background fills the rest.
     color: "transparent"
@@ -114,29 +116,10 @@ Rectangle {
         width: layout.width
         height: layout.height - y
 
-        Rectangle {
+        ScreenScrim {
             objectName: "bg_mc"
-            anchors.fill: parent
-            color: Theme.scrim
-        }
-        Rectangle {
-            // The dim over the header, as under every popup, and past the screen's foot on a
-            // phone taller than the design; it takes no touches of its own.
-            y: -layout.headerBand
-            width: parent.width
-            height: layout.height + 80
-            color: "transparent"
-            Rectangle {
-                width: parent.width
-                height: layout.headerBand
-                color: Theme.scrim
-            }
-            Rectangle {
-                y: layout.height
-                width: parent.width
-                height: 80
-                color: Theme.scrim
-            }
+            layout: layout
+            offset: Qt.point(popup.x, popup.y)
         }
         Card {
             id: card
