@@ -160,6 +160,60 @@ TEST(LayoutsTest, EveryPopupDimsTheHeaderAlike) {
   EXPECT_EQ(taps, 1);
 }
 
+// A popup that lies inside its view (the send screens' confirmation, the about screen's
+// panels) dims the whole screen as a popup's own background does, at every size: on a tablet
+// the send screens are scaled to the screen's height and stand in a column, and the screen
+// runs on below them. Each point near the screen's edges is the undimmed colour under
+// black at 40 %.
+TEST(LayoutsTest, APopupInsideItsViewDimsTheWholeScreenAtEverySize) {
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  QTemporaryDir temp;
+  const QString file = temp.filePath(QStringLiteral("shot.png"));
+  auto shot = [&] {
+    driver->settle();
+    EXPECT_TRUE(driver->screenshot(file));
+    return QImage(file);
+  };
+  const struct {
+    const char *view;
+    const char *popup; // under the layout
+  } cases[] = {
+      {"send-to-cme", "ssn_popup_mc"},
+      {"send-to-mc", "ssn_popup_mc"},
+      {"about", "popupbg_mc"},
+  };
+  for (const QSize size : {QSize(412, 915), QSize(915, 412), QSize(360, 640), QSize(640, 360),
+                           QSize(800, 1280), QSize(1280, 800)}) {
+    ASSERT_TRUE(driver->resize(size.width(), size.height())) << driver->error().toStdString();
+    const bool portrait = size.height() > size.width();
+    const int w = size.width(), h = size.height();
+    const QPoint points[] = {
+        {2, h / 2}, {w - 3, h / 2}, {2, h - 3}, {w - 3, h - 3}, {w / 2, h - 3}};
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.view) + " at " + std::to_string(w) + "x" + std::to_string(h));
+      const ScreenDef *def = screens().ref.catalog().find_view(QString::fromLatin1(c.view));
+      ASSERT_NE(def, nullptr);
+      screens().show_view(QStringLiteral("login")); // takes every other view away
+      screens().show_view(def->id);
+      Control popup = driver->control((portrait ? def->portrait : def->landscape) + '/' + c.popup);
+      ASSERT_TRUE(popup.exists());
+      popup.hide();
+      const QImage plain = shot();
+      popup.show();
+      const QImage dimmed = shot();
+      for (const QPoint &p : points) {
+        const QColor was(plain.pixel(p)), now(dimmed.pixel(p));
+        SCOPED_TRACE(std::to_string(p.x()) + "," + std::to_string(p.y()));
+        EXPECT_NEAR(now.red(), was.red() * 0.6, 2.5);
+        EXPECT_NEAR(now.green(), was.green() * 0.6, 2.5);
+        EXPECT_NEAR(now.blue(), was.blue() * 0.6, 2.5);
+      }
+      popup.hide();
+    }
+  }
+}
+
 // A rounded box drawn under a layout's fractional scale is one piece: where a corner meets
 // the straight edges, every pixel is the box's own fill, never what lies behind it. Checked
 // on a filled button (the alert's Close) and a white one on the brand colour (the about
