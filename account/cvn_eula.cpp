@@ -45,6 +45,8 @@ void cvn_eula::register_buttons() {
 
 void cvn_eula::maybe_load(double accepted_version) {
   accepted_version_ = accepted_version;
+  for (cvn::Control layout : {ref, mobileRef})
+    layout.set_data_state(cvn::DataState::Loading);
   context_.gateway().get_eula();
 }
 
@@ -56,8 +58,12 @@ void cvn_eula::handle_get_eula(const amf::Value &reply) {
   const amf::Value *text = reply.member("eula");
   const QString agreement =
       text && text->get<std::string>() ? cvn::net::text_of(*text->get<std::string>()) : QString();
-  for (cvn::Control layout : {ref, mobileRef})
+  // An agreement offered without its words shows what belongs there, never a blank frame.
+  for (cvn::Control layout : {ref, mobileRef}) {
     layout.child(QStringLiteral("eula_txt")).set_text(agreement);
+    layout.set_data_state(agreement.trimmed().isEmpty() ? cvn::DataState::Empty
+                                                        : cvn::DataState::Ready);
+  }
   screens().show_eula();
   offered_version_ = offered;
 }

@@ -367,9 +367,9 @@ void cvn_register::handle_security_saved() {
 void cvn_register::handle_security_questions(const amf::Value &reply) {
   questions_.clear();
   // The lists are filled however the reply reads: with no questions they hold only the
-  // first option.
+  // first option, and the popup says the questions belong there.
   const auto fill_lists = qScopeGuard([this] {
-    QList<cvn::ComboItem> options{{QStringLiteral("Select a Question"), QStringLiteral("0")}};
+    QList<cvn::ComboItem> options{{QStringLiteral("Select a question"), QStringLiteral("0")}};
     for (const SecurityQuestion &q : questions_)
       options.append({q.question, q.question_id.text()});
     for (const auto &[landscape, portrait] : question_lists()) {
@@ -379,6 +379,9 @@ void cvn_register::handle_security_questions(const amf::Value &reply) {
       }
     }
     reset_questions();
+    for (bool portrait : {false, true})
+      questions_layout(portrait).set_data_state(questions_.isEmpty() ? cvn::DataState::Empty
+                                                                     : cvn::DataState::Ready);
   });
   const auto *list = reply.get<amf::Array>();
   if (!list) return;

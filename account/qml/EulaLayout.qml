@@ -15,6 +15,9 @@ Rectangle {
     // frame ends and the button stands above the bottom edge of a short screen.
     property real visibleHeight: height
     readonly property real shownHeight: Math.min(height, visibleHeight)
+    // The agreement's text: "loading" until the service's reply, "empty" when it held none,
+    // "ready" once it is in eula_txt (set by the controller).
+    property string dataState: "loading"
 
     Rectangle {
         width: layout.width
@@ -61,6 +64,15 @@ Rectangle {
                 objectName: "eula_txt"
                 width: pane.width - 28
             }
+        }
+        DataState {
+            objectName: "eula_state_mc"
+            x: 24
+            y: 24
+            width: frame.width - 48
+            dataState: layout.dataState
+            loadingText: "Loading the license agreement..."
+            emptyText: "The license agreement appears here once Corvane has it from the service."
         }
     }
     CvnButton {

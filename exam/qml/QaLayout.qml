@@ -16,6 +16,10 @@ Rectangle {
     // How much of the layout the screen shows (set by the screen manager): in portrait the
     // way to the next question stays above the bottom edge.
     property real visibleHeight: height
+    // The question's text from the service: until a controller sets it, "ready" once
+    // question_txt holds words and "loading" while it is empty; a controller may set
+    // "empty" when the service sends no question.
+    property string dataState: question.text !== "" ? "ready" : "loading"
 
     Rectangle {
         objectName: "bg_mc"
@@ -111,9 +115,18 @@ Rectangle {
             spacing: 16
 
             CvnText {
+                id: question
                 objectName: "question_txt"
+                visible: layout.dataState === "ready"
                 width: parent.width
                 lineHeight: 1.15
+            }
+            DataState {
+                objectName: "question_state_mc"
+                width: parent.width
+                dataState: layout.dataState
+                loadingText: "Loading the question..."
+                emptyText: "The question appears here once Corvane has it from the service."
             }
             Row {
                 spacing: 20

@@ -19,6 +19,10 @@ RoundedBox {
     // card ends above the bottom edge, and call and directions stay at its foot.
     property real visibleHeight: height
     readonly property real shownHeight: wide ? height : Math.min(height, visibleHeight - 24)
+    // The examiner's details from the service: until a controller sets it, "ready" once the
+    // title holds the examiner's name and "loading" while it is empty; a controller may set
+    // "empty" when the service knows no details.
+    property string dataState: title.text !== "" ? "ready" : "loading"
     radius: Theme.radius * 1.5
     color: "transparent"
     Accessible.role: Accessible.Dialog
@@ -63,10 +67,20 @@ RoundedBox {
             kind: layout.wide ? "heading" : "title"
             Accessible.role: Accessible.Heading
         }
+        DataState {
+            id: detailsState
+            objectName: "details_state_mc"
+            y: title.y + (layout.dataState === "ready" ? title.height : 0) + (layout.wide ? 12 : 16)
+            width: pane.textWidth
+            dataState: layout.dataState
+            loadingText: "Loading the examiner's address, phone and hours..."
+            emptyText: "The examiner's address, phone and office hours appear here once Corvane has them from the service."
+        }
         CvnText {
             id: details
             objectName: "details_txt"
-            y: title.y + title.height + (layout.wide ? 12 : 16)
+            y: (detailsState.visible ? detailsState.y + detailsState.height
+                                     : title.y + title.height) + (layout.wide ? 12 : 16)
             width: pane.textWidth
             textFormat: Text.StyledText
             font.pixelSize: layout.wide ? Theme.labelSize : Theme.bodySize

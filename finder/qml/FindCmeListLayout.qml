@@ -1,7 +1,7 @@
 // Medical examiners near you: a slim bar with the title and the change-location control,
 // then the list. The rows lie in a scroll pane of their own that the screen manager lays
 // over this layout, starting just under the bar (20 % of the height in landscape, 10 % in
-// portrait); what is drawn under the bar here shows only where no row covers it.
+// portrait); the pane shows what the list is for while it holds no examiner (ListPane.qml).
 import QtQuick
 import "../../shell/qml"
 import "../../shell/qml/Theme.js" as Theme
@@ -55,34 +55,6 @@ Rectangle {
             width: bar.width
             height: Theme.borderWidth
             color: Theme.border
-        }
-    }
-
-    // Under the first row: what the list is for, seen while it holds no examiner.
-    Row {
-        objectName: "empty_list_mc"
-        x: Theme.margin
-        y: bar.height + (layout.wide ? 24 : 40)
-        width: layout.width - 2 * Theme.margin
-        spacing: 20
-        Icon {
-            name: "info"
-            size: 44
-            color: Theme.brand
-        }
-        Column {
-            width: parent.width - 64
-            spacing: 6
-            CvnText {
-                width: parent.width
-                font.weight: Font.Medium
-                text: "Examiners near you are listed here, nearest first."
-            }
-            CvnText {
-                width: parent.width
-                kind: "secondary"
-                text: "None listed? Tap Change location and enter a city and state."
-            }
         }
     }
 }

@@ -423,6 +423,19 @@ Shot with_shown(Shot shot, const char *state, QStringList names) {
             return layout;
           }};
 }
+// The screen with the place of the service's data in one of its looks (`state` "loading",
+// "empty" or "ready"), set on the layout, or on the named list pane that is then checked.
+Shot with_data_state(Shot shot, const char *state, const char *pane = nullptr,
+                     const char *pane_portrait = nullptr) {
+  auto show = shot.show;
+  return {shot.name + "-" + state + (pane ? "-rows" : ""),
+          [show, state, pane, pane_portrait](TestDriver &d, bool p) {
+            QString layout = show(d, p);
+            if (pane) layout = QString::fromLatin1(p ? pane_portrait : pane);
+            d.control(layout).item()->setProperty("dataState", QString::fromLatin1(state));
+            return layout;
+          }};
+}
 // A learn-more panel of a guidance screen opened the way its controller opens it.
 Shot with_panel(Shot shot, QStringList shown, QStringList hidden = {}) {
   auto show = shot.show;
@@ -488,10 +501,25 @@ std::vector<Shot> shots() {
                                   "for the medical examination. You agree to use them lawfully "
                                   "and to keep your sign-in details private.\n\n")
                        .arg(i);
-         d.control("eula_mc/eula_txt").set_text(text);
-         d.control("eula_mobile_mc/eula_txt").set_text(text);
+         for (const char *layout : {"eula_mc", "eula_mobile_mc"}) {
+           d.control(layout).child("eula_txt").set_text(text);
+           d.control(layout).set_data_state(DataState::Ready);
+         }
          return popup(d, "eula", p);
        }},
+      with_data_state(popup_shot("eula"), "loading"),
+      with_data_state(popup_shot("eula"), "empty"),
+      with_data_state(popup_shot("security-questions"), "empty"),
+      with_data_state(view_shot("qa"), "empty"),
+      with_data_state(popup_shot("find-cme-details"), "empty"),
+      with_data_state(view_shot("find-cme-list"), "empty", "find_cme_scrollpane_sp",
+                      "find_cme_scrollpane_mobile_sp"),
+      with_data_state(view_shot("find-cme-list"), "loading", "find_cme_scrollpane_sp",
+                      "find_cme_scrollpane_mobile_sp"),
+      with_data_state(popup_shot("clearance"), "empty", "clearance_scrollpane_sp",
+                      "clearance_scrollpane_mobile_sp"),
+      with_data_state(popup_shot("clearance"), "loading", "clearance_scrollpane_sp",
+                      "clearance_scrollpane_mobile_sp"),
       about,
       tysk,
       view_shot("dashboard"),
@@ -515,7 +543,7 @@ std::vector<Shot> shots() {
           "alert",
           [](TestDriver &d) {
             d.controller<alerts>()->showalert(
-                QStringLiteral("Helpful Security Tips"),
+                QStringLiteral("Helpful security tips"),
                 QStringLiteral("Corvane does everything we can to keep your personal data "
                                "safe and secure. <b>Use a passcode</b> to lock your "
                                "device and set a time limit that locks it after a "
@@ -631,6 +659,48 @@ TEST_P(ScreenShotTest, ReadsAtEverySizeInBothOrientations) {
       continue;
     }
     EXPECT_TRUE(findings.isEmpty()) << instance.toStdString() << ":\n  " << joined(findings);
+  }
+}
+
+// Where a screen whose controller does not yet set the data state shows the service's
+// data, the layout's own default says what is there: the loading look while the data's
+// place is empty, none once the data is in (a list pane: once it holds a row).
+TEST(LayoutsTest, APlaceOfTheServicesDataShowsALookUntilItsDataIsIn) {
+  auto driver = boot();
+  ASSERT_TRUE(driver);
+  const struct {
+    const char *screen;
+    bool popup;
+    const char *layout, *data, *look;
+    const char *before; // the look before the data
+  } cases[] = {
+      {"qa", false, "q_a_new_mobile_mc", "question_txt", "question_state_mc", "loading"},
+      {"find-cme-details", true, "find_cme_details_mobile_mc", "title_txt", "details_state_mc",
+       "loading"},
+      {"find-cme-list", false, "find_cme_scrollpane_mobile_sp", nullptr, "list_state_mc", "empty"},
+      {"clearance", true, "clearance_scrollpane_mobile_sp", nullptr, "list_state_mc", "empty"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.layout);
+    c.popup ? screens().show_popup(QString::fromLatin1(c.screen))
+            : screens().show_view(QString::fromLatin1(c.screen));
+    driver->settle();
+    Control layout = driver->control(QString::fromLatin1(c.layout));
+    const Control look = layout.child(QString::fromLatin1(c.look));
+    EXPECT_EQ(layout.item()->property("dataState").toString().toStdString(), c.before);
+    EXPECT_TRUE(look.visible());
+    EXPECT_FALSE(look.item()->property("loadingText").toString().isEmpty());
+    std::unique_ptr<QQuickItem> row;
+    if (c.data) {
+      layout.child(QString::fromLatin1(c.data)).set_text(QStringLiteral("Dr. Ana Ruiz"));
+    } else {
+      row = std::make_unique<QQuickItem>();
+      row->setParentItem(layout.item()->property("contentItem").value<QQuickItem *>());
+    }
+    driver->settle();
+    EXPECT_EQ(layout.item()->property("dataState").toString(), QStringLiteral("ready"));
+    EXPECT_FALSE(look.visible());
+    screens().hide_popups();
   }
 }
 
