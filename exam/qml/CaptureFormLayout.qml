@@ -29,7 +29,7 @@ Rectangle {
         objectName: "close_mc"
         x: Theme.margin
         y: layout.headerBand + (layout.wide ? 20 : 24)
-        width: 250
+        width: 290
         lookStyles: ["secondary"]
         icon: "back"
         text: "Exam form"
@@ -37,7 +37,7 @@ Rectangle {
     }
     CvnText {
         id: title
-        x: layout.wide ? 314 : Theme.margin
+        x: layout.wide ? 354 : Theme.margin
         y: layout.headerBand + (layout.wide ? 12 : 24 + Theme.targetHeight + 20)
         width: layout.wide ? 560 : layout.width - 2 * Theme.margin
         kind: "title"

@@ -1,6 +1,6 @@
 // Medical examiners near you: a slim bar with the title and the change-location control,
 // then the list. The rows lie in a scroll pane of their own that the screen manager lays
-// over this layout, starting just under the bar (20 % of the height in landscape, 10 % in
+// over this layout, starting just under the bar (22 % of the height in landscape, 10 % in
 // portrait); the pane shows what the list is for while it holds no examiner (ListPane.qml).
 import QtQuick
 import "../../shell/qml"
@@ -18,7 +18,7 @@ Rectangle {
 
     // The part of the layout above the rows' pane (the screen manager's share of the height
     // for finder/cvn_find_cme.cpp): in landscape as high as a touch target and a little more.
-    readonly property real barHeight: (wide ? 0.20 : 0.10) * height
+    readonly property real barHeight: (wide ? 0.22 : 0.10) * height
 
     Rectangle {
         id: bar

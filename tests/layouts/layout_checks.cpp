@@ -70,9 +70,13 @@ QString describe(const QQuickItem &item) {
            text.isEmpty() ? QString() : QStringLiteral(" \"") + text + '"');
 }
 
+// Whether the item scrolls in a pane of the layout (or the layout is itself a pane, as the
+// list and option panes are).
 bool inside_scroll_pane(const QQuickItem &item, const QQuickItem &layout) {
-  for (const QQuickItem *i = item.parentItem(); i && i != &layout; i = i->parentItem())
+  for (const QQuickItem *i = item.parentItem(); i; i = i->parentItem()) {
     if (i->inherits("QQuickFlickable")) return true;
+    if (i == &layout) break;
+  }
   return false;
 }
 

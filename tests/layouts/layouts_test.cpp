@@ -7,10 +7,12 @@
 #include "app/global.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
+#include "shell/cvn_combodetails.h"
 #include "shell/cvn_notice.h"
 #include "shell/screen_catalog.h"
 #include "shell/screen_context.h"
 #include "shell/touch_input.h"
+#include "shell/us_states.h"
 #include "tests/driver/offline_settings.h"
 #include "tests/layouts/layout_checks.h"
 
@@ -562,6 +564,18 @@ std::vector<Shot> shots() {
       overlay_shot(
           "session-warning", [](TestDriver &d) { d.show_session_warning("30"); },
           "activity_alert_mc"),
+      overlay_shot(
+          "option-screen",
+          [](TestDriver &d) {
+            QList<ComboItem> rows;
+            for (const UsState &state : us_states())
+              rows.append({state.state_name, state.state_code});
+            screens().show_view(QStringLiteral("personal"));
+            const Control field = d.control(screens().is_portrait() ? "personal_mobile_mc/state_cb"
+                                                                    : "personal_mc/state_cb");
+            d.context().combo_details().load_combo(rows, field, 4, QStringLiteral("State"));
+          },
+          "combo_details_scrollpane_sp", "combo_details_scrollpane_mobile_sp"),
       overlay_shot(
           "headers", [](TestDriver &) { screens().show_view(QStringLiteral("login")); },
           "floating_links_mc", "header_portrait_mc"),

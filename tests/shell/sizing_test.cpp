@@ -296,7 +296,7 @@ TEST_F(SizingTest, ScrollPanesRunToTheBottomAndAreTwiceTheScreenWide) {
     const char *pane;
     QRectF expected;
   } cases[] = {
-      {"find_cme_scrollpane_sp", {0, L + 0.20 * list_l, 1830, 412 - L - 0.20 * list_l}},
+      {"find_cme_scrollpane_sp", {0, L + 0.22 * list_l, 1830, 412 - L - 0.22 * list_l}},
       {"find_cme_scrollpane_mobile_sp", {0, P + 0.10 * list_p, 824, 915 - P - 0.10 * list_p}},
       {"clearance_scrollpane_sp", {0, clearance_l, 1830, 412 - clearance_l}},
       {"clearance_scrollpane_mobile_sp", {0, clearance_p, 824, 915 - clearance_p}},
