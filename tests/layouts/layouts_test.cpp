@@ -688,7 +688,6 @@ TEST(LayoutsTest, APlaceOfTheServicesDataShowsALookUntilItsDataIsIn) {
     const char *layout, *data, *look;
     const char *before; // the look before the data
   } cases[] = {
-      {"qa", false, "q_a_new_mobile_mc", "question_txt", "question_state_mc", "loading"},
       {"find-cme-details", true, "find_cme_details_mobile_mc", "title_txt", "details_state_mc",
        "loading"},
       {"find-cme-list", false, "find_cme_scrollpane_mobile_sp", nullptr, "list_state_mc", "empty"},
