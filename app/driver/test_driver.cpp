@@ -216,8 +216,15 @@ bool TestDriver::tap(const QString &path, qint64 hold_ms, std::optional<QPointF>
     chain.push_back(i);
   // A positioner beside the chain (a column whose notes just showed) moves what follows it
   // only when polished too: the whole tree is polished, top down, so the control is where
-  // the next frame draws it.
-  polish_tree(chain.back());
+  // the next frame draws it. One polish can ask for another (a column that grew moves the
+  // row under it), so it is repeated until the control stands still.
+  QRectF where;
+  for (int round = 0; round < 8; ++round) {
+    polish_tree(chain.back());
+    const QRectF now = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    if (round > 0 && now == where) break;
+    where = now;
+  }
 
   const QPointF centre(item->width() / 2, item->height() / 2);
   const QPointF down = item->mapToScene(press_at.value_or(centre));
