@@ -133,8 +133,7 @@ int app_main(int argc, char **argv) {
   // The desktop buys the letters the app sells from the local service's store.
   platform::DesktopBilling billing(cvn_clearance::store_product_ids(), &network,
                                    settings.website_host);
-  AppWindow window(settings, {&store, &clock, &network, &browser, &push, &billing},
-                   kPhonePortrait);
+  AppWindow window(settings, {&store, &clock, &network, &browser, &push, &billing}, kPhonePortrait);
   QString error;
   if (!window.load(&error)) {
     print_error(QStringLiteral("the layouts could not be loaded:\n") + error);

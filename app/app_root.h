@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/platform_services.h"
-#include "platform/verified_billing.h"
 #include "platform/settings.h"
+#include "platform/verified_billing.h"
 #include "shell/control.h"
 #include "shell/screen_catalog.h"
 

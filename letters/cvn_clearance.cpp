@@ -235,10 +235,9 @@ void cvn_clearance::buy(const QString &store_id) {
     billing->purchase({store_id, 1}); // what it returns says nothing the events do not
   } catch (const std::exception &e) {
     const QString host = QUrl(context_.settings().website_host).host();
-    context_.alert_box().showalert(kErrorTitle,
-                                   kErrorStart + host.toHtmlEscaped() +
-                                       QStringLiteral(" instead. ") +
-                                       QString::fromUtf8(e.what()).toHtmlEscaped());
+    context_.alert_box().showalert(kErrorTitle, kErrorStart + host.toHtmlEscaped() +
+                                                    QStringLiteral(" instead. ") +
+                                                    QString::fromUtf8(e.what()).toHtmlEscaped());
   }
 }
 
@@ -292,7 +291,8 @@ QQuickItem *cvn_clearance::row_item(Orientation o, int k, QQuickItem *content) {
   // Bound to the row's slot, which the next list fills with another letter.
   const Control button = Control(item).child(QStringLiteral("add_to_account_mc"));
   cvn::TouchInput &touch = context_.touch();
-  touch.on_press(button, [this, o, k](const PointerInfo &press) { click_timer_start(o, k, press); });
+  touch.on_press(button,
+                 [this, o, k](const PointerInfo &press) { click_timer_start(o, k, press); });
   touch.on_click(button, [this, o, k](const PointerInfo &click) { purchase_letter(o, k, click); });
   if (slot < made.size())
     made[slot] = Control(item);
@@ -377,7 +377,8 @@ void cvn_clearance::lay_out(Orientation o) {
   };
   for (LetterRow &row : list(o))
     place(row.item);
-  if (Control note = portrait ? empty_mobile_ : empty_; note.visible()) place(note);
+  // The note shows exactly when there is no row (asked of the list: a hidden pane hides it).
+  if (list(o).empty()) place(portrait ? empty_mobile_ : empty_);
   // The marker stands at the end of the last gap, so the pane scrolls to there.
   Control end = portrait ? end_mobile_ : end_;
   end.set_x(0);

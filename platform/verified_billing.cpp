@@ -12,10 +12,10 @@ void VerifiedBilling::subscribe(BillingEvents events) {
   // Everything passes as the store raised it but the purchases, which are checked first.
   auto updated = std::move(events.purchases_updated);
   if (updated)
-    events.purchases_updated = [this, updated = std::move(updated)](
-                                   const std::vector<Purchase> &purchases) {
-      updated(checked(purchases));
-    };
+    events.purchases_updated =
+        [this, updated = std::move(updated)](const std::vector<Purchase> &purchases) {
+          updated(checked(purchases));
+        };
   store_.subscribe(std::move(events));
   subscribed_ = true;
 }

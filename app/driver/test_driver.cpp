@@ -106,8 +106,9 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
   using BillingOption = DriverOptions::Billing;
   billing_.supported_ = options.billing != BillingOption::unsupported;
   billing_.throw_on_initialise = options.billing == BillingOption::throwing;
-  billing_.set_up = options.billing == BillingOption::failing ? platform::FakeBilling::SetUp::fails
-                                                              : platform::FakeBilling::SetUp::succeeds;
+  billing_.set_up = options.billing == BillingOption::failing
+                        ? platform::FakeBilling::SetUp::fails
+                        : platform::FakeBilling::SetUp::succeeds;
   window_ = std::make_unique<AppWindow>(
       options.settings,
       platform::PlatformServices{store_, &clock_, network_.get(), &browser_,

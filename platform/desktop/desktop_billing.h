@@ -31,8 +31,7 @@ public:
   void subscribe(BillingEvents events) override { events_ = std::move(events); }
   // Succeeds when the key reads as the store's RSA public key.
   void start_set_up(const QString &store_public_key) override;
-  void query_products(const QStringList &product_ids,
-                      const QStringList &subscription_ids) override;
+  void query_products(const QStringList &product_ids, const QStringList &subscription_ids) override;
   bool purchase(const PurchaseRequest &request) override;
 
   bool is_set_up() const { return set_up_; }

@@ -48,9 +48,13 @@ public:
   void raise_set_up_succeeded() { raise(events.set_up_succeeded); }
   void raise_set_up_failed(const QString &why) { raise(events.set_up_failed, why); }
   void raise_invalid_product(const QString &id) { raise(events.invalid_product, id); }
-  void raise_products_loaded(const std::vector<StoreProduct> &p) { raise(events.products_loaded, p); }
+  void raise_products_loaded(const std::vector<StoreProduct> &p) {
+    raise(events.products_loaded, p);
+  }
   void raise_products_failed(const QString &why) { raise(events.products_failed, why); }
-  void raise_purchases_updated(const std::vector<Purchase> &p) { raise(events.purchases_updated, p); }
+  void raise_purchases_updated(const std::vector<Purchase> &p) {
+    raise(events.purchases_updated, p);
+  }
   void raise_purchase_failed(const QString &why) { raise(events.purchase_failed, why); }
 
   bool supported_ = true;

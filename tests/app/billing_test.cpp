@@ -10,8 +10,8 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <openssl/ec.h>
 #include <gtest/gtest.h>
+#include <openssl/ec.h>
 
 namespace cvn::platform {
 namespace {
@@ -111,9 +111,9 @@ TEST_F(VerifiedBillingTest, APurchaseTheKeyDoesNotVouchForIsReportedFailed) {
 
   store_side.raise_purchases_updated({store().purchase("sleepapnea2"), forged, altered,
                                       other_letter, unsigned_record, cancelled, pending});
-  EXPECT_EQ(states(), (std::vector<State>{State::Purchased, State::Failed, State::Failed,
-                                          State::Failed, State::Failed, State::Cancelled,
-                                          State::Purchasing}));
+  EXPECT_EQ(states(),
+            (std::vector<State>{State::Purchased, State::Failed, State::Failed, State::Failed,
+                                State::Failed, State::Cancelled, State::Purchasing}));
   ASSERT_EQ(reported.size(), 7u);
   EXPECT_EQ(reported[0].product_id, "sleepapnea2");
 }
@@ -137,7 +137,8 @@ template <class Fn> bool spin_until(Fn done) {
 
 class DesktopBillingTest : public ::testing::Test {
 protected:
-  DesktopBillingTest() : desktop({"sleepapnea2", "brainbleed"}, &network, "https://127.0.0.1:8443") {
+  DesktopBillingTest()
+      : desktop({"sleepapnea2", "brainbleed"}, &network, "https://127.0.0.1:8443") {
     BillingEvents events;
     events.set_up_succeeded = [this] { heard << "set up"; };
     events.set_up_failed = [this](const QString &) { heard << "set-up failed"; };
@@ -208,7 +209,8 @@ TEST_F(DesktopBillingTest, APurchaseIsPostedToTheLocalStoreAndItsSignedRecordCom
 
   // A record signed by another key, an answer without a signature, and no store at all.
   heard.clear();
-  const QJsonObject forged{{"purchase_data", record}, {"signature", TestStore().sign(record.toUtf8())}};
+  const QJsonObject forged{{"purchase_data", record},
+                           {"signature", TestStore().sign(record.toUtf8())}};
   network.answer({QJsonDocument(forged).toJson(), QNetworkReply::NoError});
   network.answer({R"({"purchase_data":"{}"})", QNetworkReply::NoError});
   network.answer({{}, QNetworkReply::ConnectionRefusedError});
@@ -216,8 +218,9 @@ TEST_F(DesktopBillingTest, APurchaseIsPostedToTheLocalStoreAndItsSignedRecordCom
     checked.purchase({"brainbleed", 1});
   ASSERT_TRUE(spin_until([&] { return heard.size() == 3; }));
   EXPECT_EQ(purchases[0].state, TransactionState::Failed);
-  EXPECT_EQ(heard.mid(1), (QStringList{"purchase failed: The store refused the purchase",
-                                       "purchase failed: The store is not available on this computer"}));
+  EXPECT_EQ(heard.mid(1),
+            (QStringList{"purchase failed: The store refused the purchase",
+                         "purchase failed: The store is not available on this computer"}));
 }
 
 } // namespace

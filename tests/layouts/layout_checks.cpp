@@ -67,9 +67,12 @@ QString describe(const QQuickItem &item) {
            text.isEmpty() ? QString() : QStringLiteral(" \"") + text + '"');
 }
 
+// Inside a pane of the layout, or of a pane checked as a layout of its own (a list's rows).
 bool inside_scroll_pane(const QQuickItem &item, const QQuickItem &layout) {
-  for (const QQuickItem *i = item.parentItem(); i && i != &layout; i = i->parentItem())
+  for (const QQuickItem *i = item.parentItem(); i; i = i->parentItem()) {
     if (i->inherits("QQuickFlickable")) return true;
+    if (i == &layout) break;
+  }
   return false;
 }
 

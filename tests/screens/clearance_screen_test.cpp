@@ -138,8 +138,9 @@ TEST_F(ClearanceTest, AReplyFillsBothListsInOrderAndOpensThePopupAtTheTop) {
     EXPECT_EQ(rows[1].product_title, "Brain bleed");
     EXPECT_EQ(rows[1].product_id, amf::Value("55"));
     EXPECT_EQ(rows[2].model_number, amf::Value("CL-1"));
-    if (o == Orientation::Portrait)
+    if (o == Orientation::Portrait) {
       EXPECT_GT(rows[0].item.height(), rows[1].item.height()) << "the long title wraps";
+    }
     EXPECT_DOUBLE_EQ(pane_item(o)->property("contentHeight").toReal(), y)
         << "scrolls to the end of the last gap";
     EXPECT_FALSE(Control(pane_item(o)).child("clearance_empty_mc").visible());
@@ -149,10 +150,12 @@ TEST_F(ClearanceTest, AReplyFillsBothListsInOrderAndOpensThePopupAtTheTop) {
   pane_item(Orientation::Portrait)->setProperty("contentY", 40);
   open(reply_with({letter(amf::integer(11), "Diabetes")}));
   ASSERT_EQ(clearance()->rows(Orientation::Portrait).size(), 1u);
-  EXPECT_EQ(driver->text("clearance_scrollpane_mobile_sp/clearance_item_mobile_mc/letter_title_txt"),
-            "Diabetes");
+  EXPECT_EQ(
+      driver->text("clearance_scrollpane_mobile_sp/clearance_item_mobile_mc/letter_title_txt"),
+      "Diabetes");
   int shown = 0;
-  for (QQuickItem *child : pane_item(Orientation::Portrait)->property("contentItem")
+  for (QQuickItem *child : pane_item(Orientation::Portrait)
+                               ->property("contentItem")
                                .value<QQuickItem *>()
                                ->childItems())
     shown += child->objectName() == "clearance_item_mobile_mc" && child->isVisible();
@@ -271,8 +274,8 @@ TEST_F(ClearanceTest, AMemberGetsASoldLetterByEmailAndTheWebsiteForAnyOther) {
   sign_in(driver_record(amf::integer(1)));
   open(reply_with({letter(amf::integer(55), "Brain bleed")}));
   ASSERT_TRUE(tap_first()) << error();
-  EXPECT_EQ(letters_sent(), (std::vector<std::pair<std::string, std::string>>{
-                                {"pat@example.com", "brainbleed"}}));
+  EXPECT_EQ(letters_sent(),
+            (std::vector<std::pair<std::string, std::string>>{{"pat@example.com", "brainbleed"}}));
   EXPECT_EQ(fake->last("send_clearance_letter")->app_type(), "cvn-iphone");
   EXPECT_EQ(alert_title(), "Your Clearance Letter");
   EXPECT_TRUE(alert_text().startsWith("We have sent you an email with a copy of your clearance"));
@@ -329,9 +332,9 @@ TEST_F(ClearanceTest, OnlySignedPurchasedLettersAreSentWhateverScreenIsShowing) 
   billing().raise_purchases_updated(
       {store().purchase("sleepapnea2"), forged, store().purchase("brainbleed")});
   driver->settle();
-  EXPECT_EQ(letters_sent(), (std::vector<std::pair<std::string, std::string>>{
-                                {"pat@example.com", "sleepapnea2"},
-                                {"pat@example.com", "brainbleed"}}));
+  EXPECT_EQ(letters_sent(),
+            (std::vector<std::pair<std::string, std::string>>{{"pat@example.com", "sleepapnea2"},
+                                                              {"pat@example.com", "brainbleed"}}));
   EXPECT_EQ(alert_title(), "Your Clearance Letter");
   EXPECT_TRUE(alert_text().startsWith("Your purchase was successful! We have sent you an email"));
 }
@@ -371,7 +374,8 @@ TEST_F(ClearanceTest, TheStoreIsSetUpOnceAtStartAndItsTroublesShowNothing) {
     std::vector<QString> log;
   } cases[] = {
       {"unsupported", BillingOption::unsupported, {"initialise", "supported"}},
-      {"a failed set-up", BillingOption::failing,
+      {"a failed set-up",
+       BillingOption::failing,
        {"initialise", "supported", "subscribe", "start_set_up"}},
       {"a service that throws", BillingOption::throwing, {"initialise"}},
       {"no billing at all", BillingOption::none, {}},

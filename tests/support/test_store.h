@@ -34,8 +34,7 @@ public:
 
   // Base64 of the signature over `data`.
   QString sign(const QByteArray &data) const {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
-                                                                EVP_MD_CTX_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     std::size_t size = 0;
     const auto *in = reinterpret_cast<const unsigned char *>(data.constData());
     if (EVP_DigestSignInit(ctx.get(), nullptr, EVP_sha256(), nullptr, key_.get()) != 1 ||
@@ -51,14 +50,15 @@ public:
 
   // The store's record of one purchase of `product_id`.
   static QString record(const QString &product_id, const QString &order = "GPA.0001") {
-    return QStringLiteral(R"({"orderId":"%1","productId":"%2","quantity":1,"purchaseTime":1767225600000})")
+    return QStringLiteral(
+               R"({"orderId":"%1","productId":"%2","quantity":1,"purchaseTime":1767225600000})")
         .arg(order, product_id);
   }
 
   // A purchase of `product_id` as the store reports it, signed.
-  platform::Purchase purchase(const QString &product_id,
-                              platform::TransactionState state =
-                                  platform::TransactionState::Purchased) const {
+  platform::Purchase
+  purchase(const QString &product_id,
+           platform::TransactionState state = platform::TransactionState::Purchased) const {
     const QString data = record(product_id);
     return {product_id, state, data, sign(data.toUtf8())};
   }
