@@ -253,8 +253,8 @@ void cvn_clearance::handle_get_clearance_letters(const amf::Value &reply) {
   const amf::Array *array = letters ? letters->get<amf::Array>() : nullptr;
   // A reply without the list is the service's fault: the popup says so rather than
   // showing nothing at all.
-  static const std::vector<amf::Value> kNone;
-  const std::vector<amf::Value> &received = array ? array->dense : kNone;
+  const std::vector<amf::Value> none;
+  const std::vector<amf::Value> &received = array ? array->dense : none;
   const QString empty = array ? kNoLetters : kNoList;
   build_list(Orientation::Landscape, received, empty);
   build_list(Orientation::Portrait, received, empty);
