@@ -33,7 +33,7 @@ cvn_eula::cvn_eula(cvn::ScreenContext &context)
     : ScreenController(context, QStringLiteral("eula_mc"), QStringLiteral("eula_mobile_mc"),
                        QStringLiteral("eula_bg_mc")) {
   context.catalog().add_popup(cvn::popup_row("eula", "eula_mc", "eula_mobile_mc", "eula_bg_mc",
-                                             cvn::fits::middle_panel, cvn::fits::middle_panel));
+                                             cvn::fits::middle_panel, cvn::fits::full_width_panel));
   register_buttons();
 }
 
@@ -45,6 +45,8 @@ void cvn_eula::register_buttons() {
 
 void cvn_eula::maybe_load(double accepted_version) {
   accepted_version_ = accepted_version;
+  for (cvn::Control layout : {ref, mobileRef})
+    layout.set_data_state(cvn::DataState::Loading);
   context_.gateway().get_eula();
 }
 
@@ -56,8 +58,12 @@ void cvn_eula::handle_get_eula(const amf::Value &reply) {
   const amf::Value *text = reply.member("eula");
   const QString agreement =
       text && text->get<std::string>() ? cvn::net::text_of(*text->get<std::string>()) : QString();
-  for (cvn::Control layout : {ref, mobileRef})
+  // An agreement offered without its words shows what belongs there, never a blank frame.
+  for (cvn::Control layout : {ref, mobileRef}) {
     layout.child(QStringLiteral("eula_txt")).set_text(agreement);
+    layout.set_data_state(agreement.trimmed().isEmpty() ? cvn::DataState::Empty
+                                                        : cvn::DataState::Ready);
+  }
   screens().show_eula();
   offered_version_ = offered;
 }

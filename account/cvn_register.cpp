@@ -72,9 +72,9 @@ void cvn_register::declare_screens(cvn::ScreenCatalog &catalog) {
   catalog.add_popup(cvn::popup_row("verify-email", "verify_email_panel_mc",
                                    "verify_email_panel_mobile_mc", "verify_email_bg_mc",
                                    cvn::fits::centred_box(0.9), cvn::fits::centred_box(0.9)));
-  cvn::ScreenDef questions =
-      cvn::popup_row("security-questions", "security_questions_mc", "security_questions_mobile_mc",
-                     "security_questions_bg_mc", cvn::fits::middle_panel, cvn::fits::middle_panel);
+  cvn::ScreenDef questions = cvn::popup_row(
+      "security-questions", "security_questions_mc", "security_questions_mobile_mc",
+      "security_questions_bg_mc", cvn::fits::middle_panel, cvn::fits::full_width_panel);
   // In portrait the popup's place is the top of the screen.
   questions.on_show = undo_pan_on_show(*questions_pan_, /*clear_focus_in_landscape=*/false);
   catalog.add_popup(std::move(questions));
@@ -367,9 +367,9 @@ void cvn_register::handle_security_saved() {
 void cvn_register::handle_security_questions(const amf::Value &reply) {
   questions_.clear();
   // The lists are filled however the reply reads: with no questions they hold only the
-  // first option.
+  // first option, and the popup says the questions belong there.
   const auto fill_lists = qScopeGuard([this] {
-    QList<cvn::ComboItem> options{{QStringLiteral("Select a Question"), QStringLiteral("0")}};
+    QList<cvn::ComboItem> options{{QStringLiteral("Select a question"), QStringLiteral("0")}};
     for (const SecurityQuestion &q : questions_)
       options.append({q.question, q.question_id.text()});
     for (const auto &[landscape, portrait] : question_lists()) {
@@ -379,6 +379,9 @@ void cvn_register::handle_security_questions(const amf::Value &reply) {
       }
     }
     reset_questions();
+    for (bool portrait : {false, true})
+      questions_layout(portrait).set_data_state(questions_.isEmpty() ? cvn::DataState::Empty
+                                                                     : cvn::DataState::Ready);
   });
   const auto *list = reply.get<amf::Array>();
   if (!list) return;

@@ -41,7 +41,7 @@ public:
   // The security questions popup's save button.
   void save_answers_click();
 
-  static inline const QString kSecurityTipsTitle = QStringLiteral("Helpful Security Tips");
+  static inline const QString kSecurityTipsTitle = QStringLiteral("Helpful security tips");
   static inline const QString kSecurityTips = QStringLiteral(
       "Corvane does everything we can to keep your personal data safe and secure. To be sure "
       "that your personal information is not accidentally disclosed on your end, we recommend "

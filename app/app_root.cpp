@@ -225,7 +225,7 @@ void app_root::timeout_reset() {
 void app_root::myDialogBoxFunction(const QString &seconds_left) {
   instance(QStringLiteral("activity_alert_mc"))
       .child(QStringLiteral("timeout_txt"))
-      .set_text(QStringLiteral("Expires in ") + seconds_left + QStringLiteral(" Seconds"));
+      .set_text(QStringLiteral("Expires in ") + seconds_left + QStringLiteral(" seconds"));
   context_->screens().show_activity_alert();
 }
 

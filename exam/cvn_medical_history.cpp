@@ -61,6 +61,7 @@ void cvn_medical_history::declare_pan() {
   pan_->down_on_tap(
       {refBG, ref.child(QStringLiteral("bg_mc")), mobileRef.child(QStringLiteral("bg_mc")),
        mobileRef.child(QStringLiteral("covers_mc")), mobileRef.child(QStringLiteral("save_mc"))});
+  pan_->down_on_page_tap(); // the blank parts of the portrait pane, between the pages
 }
 
 bool cvn_medical_history::is_panned() const {

@@ -22,7 +22,8 @@ cvn_find_cme::cvn_find_cme(cvn::ScreenContext &context)
   list.background_under_logo = true;
   list.landscape_pane = QStringLiteral("find_cme_scrollpane_sp");
   list.portrait_pane = QStringLiteral("find_cme_scrollpane_mobile_sp");
-  list.landscape_pane_share = 0.14;
+  // The landscape bar holds the change-location button, a 48 dp target on a small phone.
+  list.landscape_pane_share = 0.22;
   list.portrait_pane_share = 0.10;
   // Leaving the list closes the change-location popup over it for good.
   list.on_hide = [this] { screens().hide_find_cme_change_location(); };

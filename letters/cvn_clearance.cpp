@@ -25,7 +25,6 @@ using cvn::platform::TransactionState;
 namespace {
 
 const QString kRowLayout = QStringLiteral("qrc:/letters/qml/ClearanceItem.qml");
-const QString kEmptyLayout = QStringLiteral("qrc:/letters/qml/ClearanceEmpty.qml");
 
 // The website's product id of each letter the app sells, and its product id in the store,
 // spelled as registered there.
@@ -301,19 +300,6 @@ QQuickItem *cvn_clearance::row_item(Orientation o, int k, QQuickItem *content) {
   return item;
 }
 
-QQuickItem *cvn_clearance::empty_note(Orientation o, QQuickItem *content) {
-  Control &note = o == Orientation::Portrait ? empty_mobile_ : empty_;
-  if (note.exists()) return note.item();
-  QQmlEngine *engine = qmlEngine(&context_.root_item());
-  if (!engine) return nullptr;
-  if (!empty_component_)
-    empty_component_ = std::make_unique<QQmlComponent>(engine, QUrl(kEmptyLayout));
-  QQuickItem *item = make(*empty_component_, o, content);
-  if (item) item->setObjectName(QStringLiteral("clearance_empty_mc"));
-  note = Control(item);
-  return item;
-}
-
 void cvn_clearance::build_list(Orientation o, const std::vector<amf::Value> &letters,
                                const QString &empty) {
   std::vector<LetterRow> &rows = list(o);
@@ -342,17 +328,16 @@ void cvn_clearance::build_list(Orientation o, const std::vector<amf::Value> &let
   const std::vector<Control> &made = portrait ? made_mobile_ : made_;
   for (std::size_t n = rows.size(); n < made.size(); ++n)
     if (QQuickItem *spare = made[n].item()) spare->setVisible(false);
-  QQuickItem *note = empty_note(o, content);
-  if (note) {
-    Control(note).child(QStringLiteral("empty_txt")).set_text(empty);
-    note->setVisible(rows.empty());
-  }
   Control &end = portrait ? end_mobile_ : end_;
   if (!end.exists()) {
     auto *marker = new QQuickItem(content);
     marker->setObjectName(QStringLiteral("end_marker_mc"));
     end = Control(marker);
   }
+  // With no row, the pane's own empty look says why. Set once the content is complete: the
+  // pane's default state follows the content's children until a state is set.
+  pane.item()->setProperty("emptyText", empty);
+  Control(pane).set_data_state(rows.empty() ? cvn::DataState::Empty : cvn::DataState::Ready);
   lay_out(o);
   if (QQuickItem *pane_item = pane.item(); pane_item->property("contentY").isValid())
     pane_item->setProperty("contentY", 0);
@@ -377,8 +362,6 @@ void cvn_clearance::lay_out(Orientation o) {
   };
   for (LetterRow &row : list(o))
     place(row.item);
-  // The note shows exactly when there is no row (asked of the list: a hidden pane hides it).
-  if (list(o).empty()) place(portrait ? empty_mobile_ : empty_);
   // The marker stands at the end of the last gap, so the pane scrolls to there.
   Control end = portrait ? end_mobile_ : end_;
   end.set_x(0);

@@ -80,22 +80,20 @@ private:
   void send_letter(const QString &store_id);
   void buy(const QString &store_id);
   void build_list(Orientation o, const std::vector<amf::Value> &letters, const QString &empty);
-  // The k-th row item of a list (made on first need) or its empty note, or null.
+  // The k-th row item of a list, made on first need; null when it cannot be made.
   QQuickItem *row_item(Orientation o, int k, QQuickItem *content);
-  QQuickItem *empty_note(Orientation o, QQuickItem *content);
   QQuickItem *make(QQmlComponent &component, Orientation o, QQuickItem *content);
   cvn::Control pane(Orientation o) const;
-  // Scales the list's rows (or its empty note) to the screen width of its orientation,
+  // Scales the list's rows to the screen width of its orientation,
   // stacks them from the top and puts the end marker after the last gap.
   void lay_out(Orientation o);
   // Lays both lists out again when the screen widths changed since they were laid out.
   void fit_rows();
 
-  std::unique_ptr<QQmlComponent> row_component_, empty_component_;
+  std::unique_ptr<QQmlComponent> row_component_;
   std::vector<LetterRow> rows_, rows_mobile_;
   std::vector<cvn::Control> made_, made_mobile_; // every row item made so far, in order
-  cvn::Control empty_, empty_mobile_;
-  cvn::Control end_, end_mobile_; // the markers after the last gap
+  cvn::Control end_, end_mobile_;                // the markers after the last gap
   qreal fitted_width_ = 0, fitted_width_mobile_ = 0;
   QMetaObject::Connection fitting_;
 };

@@ -58,6 +58,21 @@ void Control::set_look(int look) {
   if (item_) item_->setProperty("look", look);
 }
 
+namespace {
+const char *const kDataStates[] = {"loading", "empty", "ready"};
+} // namespace
+
+void Control::set_data_state(DataState state) {
+  if (item_) item_->setProperty("dataState", QString::fromLatin1(kDataStates[int(state)]));
+}
+
+DataState Control::data_state() const {
+  const QString shown = item_ ? item_->property("dataState").toString() : QString();
+  for (int k = 0; k < 3; ++k)
+    if (shown == QLatin1String(kDataStates[k])) return DataState(k);
+  return DataState::Ready;
+}
+
 void Control::set_scale(qreal s) {
   if (!item_) return;
   item_->setTransformOrigin(QQuickItem::TopLeft);

@@ -7,6 +7,10 @@
 
 namespace cvn {
 
+// What a place that shows the service's data shows: its loading look while the data is on
+// its way, its empty look when the reply held none, or the data (shell/qml/DataState.qml).
+enum class DataState { Loading, Empty, Ready };
+
 // Null-safe: every operation on a handle whose control is missing does nothing.
 class Control {
 public:
@@ -34,6 +38,9 @@ public:
   // The numbered look of a control with several looks (1-based), 0 when it has none.
   int look() const;
   void set_look(int look);
+  // The `dataState` of a layout (or a list pane) that shows the service's data.
+  void set_data_state(DataState state);
+  DataState data_state() const;
 
   qreal x() const { return item_ ? item_->x() : 0; }
   qreal y() const { return item_ ? item_->y() : 0; }

@@ -1,5 +1,6 @@
 #include "screen_table.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace cvn {
@@ -69,6 +70,9 @@ Placement fit(const FitRule &rule, qreal design_width, qreal design_height, cons
     break;
   case Top::Share:
     p.y = rule.top_share * s.H;
+    break;
+  case Top::CentreOrZero:
+    p.y = std::max<qreal>(0, (s.H - h) / 2);
     break;
   }
   return p;

@@ -29,7 +29,8 @@ struct Placement {
 struct FitRule {
   enum class Limit { None, Screen, UnderLogo, UnderHeader }; // at most H, H - L, H - P
   enum class Left { Zero, Centre };
-  enum class Top { Zero, Logo, Header, Centre, Share };
+  // CentreOrZero: centred when the layout fits the screen's height, else at the top edge.
+  enum class Top { Zero, Logo, Header, Centre, Share, CentreOrZero };
   qreal width_share = 1;
   Limit limit = Limit::None;
   // The height scaled to when over the limit, as a share of H; 0 means the limit itself.
@@ -62,6 +63,11 @@ inline constexpr FitRule top_panel{1, FitRule::Limit::Screen, 0, FitRule::Left::
 // centring a layout as high as the screen puts it at 0.
 inline constexpr FitRule middle_panel{1, FitRule::Limit::Screen, 0, FitRule::Left::Centre,
                                       FitRule::Top::Centre};
+// The screen's width in either case: centred in height when it fits, else from the top edge,
+// the part below the bottom edge scrolled into view by the layout (its visibleHeight). For
+// portrait panels, which shrunk to the height of a small phone would read too small.
+inline constexpr FitRule full_width_panel{1, FitRule::Limit::None, 0, FitRule::Left::Centre,
+                                          FitRule::Top::CentreOrZero};
 } // namespace fits
 
 struct ScreenDef {

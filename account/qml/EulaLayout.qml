@@ -11,6 +11,13 @@ Rectangle {
     width: portraitLayout ? 720 : 1280
     height: portraitLayout ? 1500 : 640
     color: Theme.paper
+    // How much of the layout the screen shows (set by the screen manager): the agreement's
+    // frame ends and the button stands above the bottom edge of a short screen.
+    property real visibleHeight: height
+    readonly property real shownHeight: Math.min(height, visibleHeight)
+    // The agreement's text: "loading" until the service's reply, "empty" when it held none,
+    // "ready" once it is in eula_txt (set by the controller).
+    property string dataState: "loading"
 
     Rectangle {
         width: layout.width
@@ -58,12 +65,21 @@ Rectangle {
                 width: pane.width - 28
             }
         }
+        DataState {
+            objectName: "eula_state_mc"
+            x: 24
+            y: 24
+            width: frame.width - 48
+            dataState: layout.dataState
+            loadingText: "Loading the license agreement..."
+            emptyText: "The license agreement appears here once Corvane has it from the service."
+        }
     }
     CvnButton {
         id: closeButton
         objectName: "close_btn"
         x: layout.wide ? layout.width - Theme.margin - width : Theme.margin
-        y: layout.height - height - (layout.wide ? 28 : 48)
+        y: layout.shownHeight - height - (layout.wide ? 28 : 48)
         width: layout.wide ? 420 : layout.width - 2 * Theme.margin
         text: "I agree"
     }

@@ -20,10 +20,21 @@ PopupFrame {
         spacing: 8
         CvnText { kind: "label"; text: "Question " + question.number }
         CvnText {
+            id: asked
             objectName: "question" + question.number + "_txt"
+            visible: look.dataState === "ready"
             width: parent.width
             font.weight: Font.Medium
             text: " "
+        }
+        DataState {
+            // Until the controller writes the account's question, the place says what goes
+            // there rather than standing blank.
+            id: look
+            objectName: "question" + question.number + "_state_mc"
+            width: parent.width
+            dataState: asked.text.trim() !== "" ? "ready" : "empty"
+            emptyText: "Your security question appears here."
         }
         CvnTextField {
             objectName: "answer" + question.number + "_txt"

@@ -12,6 +12,12 @@ Rectangle {
     width: portraitLayout ? 720 : 1280
     height: portraitLayout ? 1598 : 720
     color: Theme.paper
+    // How much of the layout the screen shows (set by the screen manager): on a small phone
+    // or a tablet the portrait panel stands at the top and scrolls what lies below.
+    property real visibleHeight: height
+    // The questions to choose from: asked for at start-up, so "loading" until the service's
+    // reply, then "empty" when it held none or "ready" (set by the controller).
+    property string dataState: "loading"
 
     // One question: its selection list with an error mark, the answer field and notes.
     component QuestionRow: Row {
@@ -91,7 +97,7 @@ Rectangle {
     CvnScrollPane {
         id: page
         width: layout.width
-        height: layout.height
+        height: Math.min(layout.height, layout.visibleHeight)
         contentHeight: content.y + content.height + 28
 
         Rectangle {
@@ -116,6 +122,13 @@ Rectangle {
                     text: layout.wide ? "Choose three different questions. We ask two of them if you are ever locked out."
                                       : "Choose three different questions. If you are ever locked out, we ask two of them to make sure it is you."
                 }
+            }
+            DataState {
+                objectName: "questions_state_mc"
+                width: parent.width
+                dataState: layout.dataState
+                loadingText: "Loading the questions to choose from..."
+                emptyText: "The questions to choose from are listed in each box below once Corvane has them from the service."
             }
             QuestionRow { number: 1 }
             QuestionRow { number: 2 }

@@ -7,7 +7,9 @@ import "../../shell/qml/Theme.js" as Theme
 PopupFrame {
     id: layout
     width: portraitLayout ? 648 : 1152
-    height: portraitLayout ? 940 : 600
+    // Landscape: room for two notes above the foot row, and no higher than a centred box
+    // may be on a small phone (0.9 of 360 dp at 0.5).
+    height: portraitLayout ? 940 : 648
     title: "Check your e-mail"
     readonly property bool wide: !portraitLayout
 

@@ -166,7 +166,7 @@ bool render_every_screen(TestDriver &driver, const QString &dir, QStringList *wr
     for (const ScreenDef &popup : in_gallery_order(context.catalog().popups(), kPopupOrder)) {
       if (popup.id == QLatin1String("alert"))
         context.alert_box().showalert(
-            QStringLiteral("Email Sent"),
+            QStringLiteral("E-mail sent"),
             QStringLiteral("A link to your completed form was sent to <b>driver@example.com</b>."));
       else if (popup.id == QLatin1String("clearance"))
         driver.controller<cvn_clearance>()->handle_get_clearance_letters(sample_letters());

@@ -74,8 +74,14 @@ Item {
         Component { Backdrop { objectName: "qa_more_info_bg_mc" } },
         Component { QaMoreInfoLayout { objectName: "qa_more_info_mc"; portraitLayout: false } },
         Component { QaMoreInfoLayout { objectName: "qa_more_info_mobile_mc"; portraitLayout: true } },
-        Component { ListPane { objectName: "find_cme_scrollpane_sp"; Accessible.name: "Examiners near you" } },
-        Component { ListPane { objectName: "find_cme_scrollpane_mobile_sp"; Accessible.name: "Examiners near you" } },
+        Component { ListPane { objectName: "find_cme_scrollpane_sp"; Accessible.name: "Examiners near you"
+                loadingText: "Looking for examiners near you..."
+                emptyText: "Examiners near you are listed here, nearest first."
+                emptyDetail: "None listed? Tap Change location and enter a city and state." } },
+        Component { ListPane { objectName: "find_cme_scrollpane_mobile_sp"; Accessible.name: "Examiners near you"; designWidth: 720
+                loadingText: "Looking for examiners near you..."
+                emptyText: "Examiners near you are listed here, nearest first."
+                emptyDetail: "None listed? Tap Change location and enter a city and state." } },
 
         // Headers and menus
         Component { PortraitHeader { objectName: "header_portrait_mc" } },
@@ -123,8 +129,12 @@ Item {
         Component { Backdrop { objectName: "security_questions_bg_mc"; scrim: true } },
         Component { SecurityQuestionsLayout { objectName: "security_questions_mc"; portraitLayout: false } },
         Component { SecurityQuestionsLayout { objectName: "security_questions_mobile_mc"; portraitLayout: true } },
-        Component { ListPane { objectName: "clearance_scrollpane_sp"; fill: Theme.paper; Accessible.name: "Clearance letters" } },
-        Component { ListPane { objectName: "clearance_scrollpane_mobile_sp"; fill: Theme.paper; Accessible.name: "Clearance letters" } },
+        Component { ListPane { objectName: "clearance_scrollpane_sp"; fill: Theme.paper; Accessible.name: "Clearance letters"
+                loadingText: "Loading the clearance letters..."
+                emptyText: "The clearance letters you can print for your doctor are listed here." } },
+        Component { ListPane { objectName: "clearance_scrollpane_mobile_sp"; fill: Theme.paper; Accessible.name: "Clearance letters"; designWidth: 720
+                loadingText: "Loading the clearance letters..."
+                emptyText: "The clearance letters you can print for your doctor are listed here." } },
 
         // The option screen of the selection lists
         Component { OptionScreenBackdrop { objectName: "combo_details_bg_mc" } },

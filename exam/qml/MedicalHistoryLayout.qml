@@ -1,5 +1,6 @@
 // Medical history: medicines, surgeries, other history and treating doctors. Landscape shows
-// one page at a time under four tabs; portrait shows the four one under the other.
+// one page at a time under four tabs; portrait shows the four one under the other, in a pane
+// that scrolls above the Save button when the screen does not show them all.
 import QtQuick
 import "../../shell/qml"
 import "../../shell/qml/Theme.js" as Theme
@@ -11,20 +12,32 @@ Rectangle {
     readonly property real tabWidth: (width - 2 * Theme.margin - 3 * 16) / 4
     readonly property real tabsTop: 144
     readonly property real pagesTop: intro.y + intro.height + (wide ? 0 : Theme.gap)
+    readonly property real portraitPitch: 276
+    // Where Save stands in portrait when the screen shows the whole page.
+    readonly property real designedSaveY: pagesTop + 4 * portraitPitch + 4
     width: wide ? 1280 : 720
-    height: wide ? 640 : 1390
+    height: wide ? 640 : 1430
     color: Theme.screen
+    // How much of the layout the screen shows (set by the screen manager). In portrait Save
+    // stays above the bottom edge and the pages scroll above it.
+    property real visibleHeight: height
+    readonly property real shownHeight: wide ? height : Math.min(height, visibleHeight)
+    readonly property real saveY: wide ? 20
+                                       : Math.min(designedSaveY,
+                                                  visibleHeight - Theme.targetHeight - 16)
 
     Rectangle {
         objectName: "bg_mc"
-        anchors.fill: parent
+        width: layout.width
+        height: layout.shownHeight
         color: Theme.screen
     }
     Item {
         // Empty space around the fields: a tap here closes the keyboard.
         objectName: "covers_mc"
         visible: !layout.wide
-        anchors.fill: parent
+        width: layout.width
+        height: layout.shownHeight
     }
 
     CvnText {
@@ -78,8 +91,19 @@ Rectangle {
         accessibleName: "Show treating doctors"
     }
 
+    // The portrait pages scroll here, between the intro and Save.
+    CvnScrollPane {
+        id: pane
+        visible: !layout.wide
+        x: 0
+        y: layout.pagesTop
+        width: layout.width
+        height: Math.max(0, layout.saveY - 16 - y)
+        contentHeight: 4 * layout.portraitPitch - 20
+    }
+
     // One page: a heading, a line saying what goes in, and the text. In landscape all four
-    // pages share one place under the tabs; in portrait they follow each other.
+    // pages share one place under the tabs; in portrait they follow each other in the pane.
     component Page: Item {
         id: page
         property int index: 0
@@ -88,11 +112,11 @@ Rectangle {
         property alias help: help.text
         property alias fieldName: area.objectName
         property alias placeholder: area.placeholder
-        readonly property real portraitPitch: 276
+        parent: layout.wide ? layout : pane.contentItem
         x: Theme.margin
-        y: layout.wide ? layout.tabsTop : layout.pagesTop + index * portraitPitch
+        y: layout.wide ? layout.tabsTop : index * layout.portraitPitch
         width: layout.width - 2 * Theme.margin
-        height: layout.wide ? layout.height - layout.tabsTop - 24 : portraitPitch - 20
+        height: layout.wide ? layout.height - layout.tabsTop - 24 : layout.portraitPitch - 20
 
         RoundedBox {
             // The tab of the page on show, filled, over the tab itself (taps pass through).
@@ -183,7 +207,7 @@ Rectangle {
         id: save
         objectName: "save_mc"
         x: layout.wide ? layout.width - Theme.margin - width : Theme.margin
-        y: layout.wide ? 20 : layout.pagesTop + 4 * 276 + 4
+        y: layout.saveY
         width: layout.wide ? 240 : 420
         text: "Save"
         accessibleName: "Save your medical history"

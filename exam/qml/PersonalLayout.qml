@@ -18,7 +18,8 @@ Rectangle {
 
     Rectangle {
         objectName: "bg_mc"
-        anchors.fill: parent
+        width: layout.width
+        height: Math.min(layout.height, layout.visibleHeight)
         color: Theme.screen
     }
 

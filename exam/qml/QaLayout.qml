@@ -16,11 +16,16 @@ Rectangle {
     // How much of the layout the screen shows (set by the screen manager): in portrait the
     // way to the next question stays above the bottom edge.
     property real visibleHeight: height
+    // The question's text from the service: until a controller sets it, "ready" once
+    // question_txt holds words and "loading" while it is empty; a controller may set
+    // "empty" when the service sends no question.
+    property string dataState: question.text !== "" ? "ready" : "loading"
 
     Rectangle {
         objectName: "bg_mc"
         visible: !layout.wide
-        anchors.fill: parent
+        width: layout.width
+        height: Math.min(layout.height, layout.visibleHeight)
         color: Theme.screen
     }
 
@@ -59,7 +64,7 @@ Rectangle {
         id: nav
         x: layout.wide ? layout.width - Theme.margin - width : Theme.margin
         y: layout.wide ? 20 : Math.min(1262, layout.visibleHeight - height - 24)
-        spacing: layout.wide ? 16 : 20
+        spacing: 16
         CvnButton {
             objectName: "prev_mc"
             width: 230
@@ -70,7 +75,7 @@ Rectangle {
         }
         CvnTextField {
             objectName: "number_entry_txt"
-            width: layout.wide ? 100 : 90
+            width: layout.wide ? 100 : 96
             horizontalAlignment: TextInput.AlignHCenter
             leftPadding: 12
             rightPadding: 12
@@ -81,7 +86,7 @@ Rectangle {
         }
         CvnButton {
             objectName: "skip_mc"
-            width: layout.wide ? 100 : 90
+            width: layout.wide ? 100 : 96
             lookStyles: ["secondary"]
             text: "Go"
             accessibleName: "Go to that question"
@@ -110,9 +115,18 @@ Rectangle {
             spacing: 16
 
             CvnText {
+                id: question
                 objectName: "question_txt"
+                visible: layout.dataState === "ready"
                 width: parent.width
                 lineHeight: 1.15
+            }
+            DataState {
+                objectName: "question_state_mc"
+                width: parent.width
+                dataState: layout.dataState
+                loadingText: "Loading the question..."
+                emptyText: "The question appears here once Corvane has it from the service."
             }
             Row {
                 spacing: 20

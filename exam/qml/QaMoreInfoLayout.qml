@@ -7,7 +7,9 @@ PopupFrame {
     id: layout
     readonly property bool wide: !portraitLayout
     width: wide ? 1152 : 648
-    height: wide ? 600 : 1080
+    // Portrait: under the header of a tablet, whose width scales it most, it still ends
+    // above the bottom edge.
+    height: wide ? 600 : 1040
     title: "Explain your answer"
     // Centred on a landscape phone, the card's top edge lies under the logo bar: start lower.
     headingItem.y: wide ? 68 : 48

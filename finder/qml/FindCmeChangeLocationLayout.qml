@@ -20,7 +20,7 @@ Item {
         x: layout.wide ? (layout.width - width) / 2 : 24
         y: layout.wide ? (layout.height - height) / 2 : 24
         width: layout.wide ? 1080 : layout.width - 48
-        height: current.y + current.height + 44
+        height: current.y + current.height + (layout.wide ? 32 : 44)
         radius: Theme.radius * 1.5
         color: Theme.paper
         border.width: Theme.borderWidth
@@ -39,7 +39,7 @@ Item {
         CvnText {
             id: title
             x: panel.inset
-            y: layout.wide ? 40 : 44
+            y: layout.wide ? 28 : 44
             width: close.x - x - 16
             kind: "title"
             text: "Change location"
@@ -55,17 +55,19 @@ Item {
         CvnText {
             id: intro
             x: panel.inset
-            y: title.y + title.height + 10
+            y: title.y + title.height + (layout.wide ? 6 : 10)
             width: panel.inner
             kind: "secondary"
-            text: "Find examiners near a city of your choice, or near where you are now."
+            // One line in landscape, where the panel must stay within the layout's height.
+            text: layout.wide ? "Search near a city, or near where you are now."
+                              : "Find examiners near a city of your choice, or near where you are now."
         }
 
         // City and state: side by side in landscape, one under the other in portrait.
         Grid {
             id: place
             x: panel.inset
-            y: intro.y + intro.height + Theme.gap
+            y: intro.y + intro.height + (layout.wide ? 20 : Theme.gap)
             columns: layout.wide ? 2 : 1
             columnSpacing: 32
             rowSpacing: Theme.gap
@@ -101,7 +103,7 @@ Item {
             id: save
             objectName: "save_mc"
             x: panel.inset
-            y: place.y + place.height + (layout.wide ? 36 : 40)
+            y: place.y + place.height + (layout.wide ? 24 : 40)
             width: layout.wide ? 380 : panel.inner
             text: "Search near this city"
             accessibleName: "Search for examiners near this city"

@@ -15,12 +15,28 @@ RoundedBox {
     // Landscape stays within 500 units, so that it keeps 95 % of the screen width.
     width: wide ? 1216 : 684
     height: wide ? 500 : 1400
+    // How much of the layout the screen shows (set by the screen manager): in portrait the
+    // card ends above the bottom edge, and call and directions stay at its foot.
+    property real visibleHeight: height
+    readonly property real shownHeight: wide ? height : Math.min(height, visibleHeight - 24)
+    // The examiner's details from the service: until a controller sets it, "ready" once the
+    // title holds the examiner's name and "loading" while it is empty; a controller may set
+    // "empty" when the service knows no details.
+    property string dataState: title.text !== "" ? "ready" : "loading"
     radius: Theme.radius * 1.5
-    color: Theme.paper
-    border.width: Theme.borderWidth
-    border.color: Theme.border
+    color: "transparent"
     Accessible.role: Accessible.Dialog
     Accessible.name: "Examiner details"
+
+    RoundedBox {
+        // The card itself, as high as the screen shows.
+        width: layout.width
+        height: layout.shownHeight
+        radius: layout.radius
+        color: Theme.paper
+        border.width: Theme.borderWidth
+        border.color: Theme.border
+    }
 
     // The brand stripe along the top edge, as on every popup.
     RoundedBox {
@@ -51,10 +67,20 @@ RoundedBox {
             kind: layout.wide ? "heading" : "title"
             Accessible.role: Accessible.Heading
         }
+        DataState {
+            id: detailsState
+            objectName: "details_state_mc"
+            y: title.y + (layout.dataState === "ready" ? title.height : 0) + (layout.wide ? 12 : 16)
+            width: pane.textWidth
+            dataState: layout.dataState
+            loadingText: "Loading the examiner's address, phone and hours..."
+            emptyText: "The examiner's address, phone and office hours appear here once Corvane has them from the service."
+        }
         CvnText {
             id: details
             objectName: "details_txt"
-            y: title.y + title.height + (layout.wide ? 12 : 16)
+            y: (detailsState.visible ? detailsState.y + detailsState.height
+                                     : title.y + title.height) + (layout.wide ? 12 : 16)
             width: pane.textWidth
             textFormat: Text.StyledText
             font.pixelSize: layout.wide ? Theme.labelSize : Theme.bodySize
@@ -113,7 +139,7 @@ RoundedBox {
     Column {
         id: actions
         x: layout.wide ? layout.width - layout.inset - width : layout.inset
-        y: layout.wide ? 48 : layout.height - height - 40
+        y: layout.wide ? 48 : layout.shownHeight - height - 40
         width: layout.wide ? 300 : layout.width - 2 * layout.inset
         spacing: 20
         CvnButton {

@@ -1,7 +1,7 @@
 // Medical examiners near you: a slim bar with the title and the change-location control,
 // then the list. The rows lie in a scroll pane of their own that the screen manager lays
-// over this layout, starting just under the bar (14 % of the height in landscape, 10 % in
-// portrait); what is drawn under the bar here shows only where no row covers it.
+// over this layout, starting just under the bar (22 % of the height in landscape, 10 % in
+// portrait); the pane shows what the list is for while it holds no examiner (ListPane.qml).
 import QtQuick
 import "../../shell/qml"
 import "../../shell/qml/Theme.js" as Theme
@@ -16,8 +16,9 @@ Rectangle {
     height: wide ? 500 : 1480
     color: Theme.screen
 
-    // The part of the layout above the rows' pane.
-    readonly property real barHeight: (wide ? 0.14 : 0.10) * height
+    // The part of the layout above the rows' pane (the screen manager's share of the height
+    // for finder/cvn_find_cme.cpp): in landscape as high as a touch target and a little more.
+    readonly property real barHeight: (wide ? 0.22 : 0.10) * height
 
     Rectangle {
         id: bar
@@ -43,8 +44,7 @@ Rectangle {
             x: bar.width - width - (layout.wide ? Theme.margin : 24)
             anchors.verticalCenter: parent.verticalCenter
             width: layout.wide ? 300 : 280
-            // The bar is as high as a touch target in landscape; the button fills it.
-            height: layout.wide ? bar.height - 2 : Theme.targetHeight
+            height: Theme.targetHeight
             look: 1
             lookStyles: ["secondary"]
             text: "Change location"
@@ -55,34 +55,6 @@ Rectangle {
             width: bar.width
             height: Theme.borderWidth
             color: Theme.border
-        }
-    }
-
-    // Under the first row: what the list is for, seen while it holds no examiner.
-    Row {
-        objectName: "empty_list_mc"
-        x: Theme.margin
-        y: bar.height + (layout.wide ? 24 : 40)
-        width: layout.width - 2 * Theme.margin
-        spacing: 20
-        Icon {
-            name: "info"
-            size: 44
-            color: Theme.brand
-        }
-        Column {
-            width: parent.width - 64
-            spacing: 6
-            CvnText {
-                width: parent.width
-                font.weight: Font.Medium
-                text: "Examiners near you are listed here, nearest first."
-            }
-            CvnText {
-                width: parent.width
-                kind: "secondary"
-                text: "None listed? Tap Change location and enter a city and state."
-            }
         }
     }
 }

@@ -18,7 +18,8 @@ Rectangle {
 
     Rectangle {
         objectName: "bg_mc"
-        anchors.fill: parent
+        width: layout.width
+        height: Math.min(layout.height, layout.visibleHeight)
         color: Theme.screen
     }
 
@@ -172,26 +173,19 @@ Rectangle {
     }
 
     // --- The learn-more panels and the dim behind them ---
-    Item {
+    ScreenScrim {
+        // The dim of a popup covers the whole screen, as under every other popup (the view
+        // lies over the headers).
         objectName: "popupbg_mc"
         visible: false
-        anchors.fill: parent
-        // The dim of a popup covers the whole screen, the header and the margins beside a
-        // centred layout too, as under every other popup (the view lies over the headers).
-        Rectangle {
-            x: -2000
-            y: -2000
-            width: parent.width + 4000
-            height: parent.height + 4000
-            color: Theme.scrim
-        }
+        layout: layout
     }
     component AboutPanel: InfoPanel {
         portraitLayout: layout.portraitLayout
         x: layout.wide ? 60 : 24
         y: layout.wide ? 20 : 32
         width: layout.width - 2 * x
-        height: layout.wide ? layout.height - 40 : 1380
+        height: layout.wide ? layout.height - 40 : Math.min(1380, layout.visibleHeight - 2 * y)
         footer: [
             CvnButton {
                 objectName: "register_button_mc"

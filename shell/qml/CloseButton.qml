@@ -7,8 +7,8 @@ Item {
     // Theme: ink, targetHeight (written out: a binding to a Theme constant costs).
     property color color: "#1B1F24"
     property string accessibleName: "Close"
-    width: 88
-    height: 88
+    width: 96
+    height: 96
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName

@@ -24,7 +24,7 @@ RoundedBox {
     width: 400
     // Constants are written out rather than bound to Theme.js: every binding costs at
     // creation, and there are a couple of hundred buttons (Theme: targetHeight, radius).
-    height: 88
+    height: 96
     radius: 14
     color: filled ? Theme.brand : style === "quiet" ? "transparent" : Theme.paper
     // A filled look draws no border: its fill is its edge.
@@ -76,7 +76,7 @@ RoundedBox {
                  : button.style === "danger" ? Theme.error : Theme.brand
             // Theme: font, bodySize.
             font.family: "Roboto"
-            font.pixelSize: 30
+            font.pixelSize: 32
             font.weight: Font.Medium
             font.underline: button.style === "quiet"
             wrapMode: Text.WordWrap

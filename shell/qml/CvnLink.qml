@@ -12,7 +12,7 @@ Item {
     width: label.implicitWidth + 8
     // Theme constants written out (a binding to each costs at creation): targetHeight,
     // radius, focusWidth, brand, font, bodySize.
-    height: 88
+    height: 96
     activeFocusOnTab: true
     Accessible.role: Accessible.Link
     Accessible.name: accessibleName
@@ -35,7 +35,7 @@ Item {
         width: Math.min(implicitWidth, link.width - 8)
         color: "#0B4F8A"
         font.family: "Roboto"
-        font.pixelSize: 30
+        font.pixelSize: 32
         font.weight: Font.Medium
         font.underline: true
         elide: Text.ElideRight

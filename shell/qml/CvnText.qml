@@ -11,12 +11,12 @@ Text {
     property string kind: "body"
     color: kind === "secondary" || kind === "fine" ? "#4A5561" : "#1B1F24"
     font.family: "Roboto"
-    font.pixelSize: kind === "body" || kind === "secondary" ? 30
+    font.pixelSize: kind === "body" || kind === "secondary" ? 32
                   : kind === "title" ? 44
                   : kind === "heading" ? 36
                   : kind === "label" || kind === "note" ? 27
-                  : kind === "fine" ? 23
-                  : 30
+                  : kind === "fine" ? 24
+                  : 32
     font.weight: kind === "title" || kind === "heading" || kind === "label" ? Font.Medium
                                                                            : Font.Normal
     lineHeight: kind === "title" || kind === "heading" ? 1.1 : 1.2

@@ -18,7 +18,7 @@ TextInput {
     width: 560
     // Theme constants written out (a binding to each costs at creation): targetHeight,
     // ink, brand, paper, font, bodySize, radius, placeholder.
-    height: 88
+    height: 96
     leftPadding: 24
     rightPadding: 24
     verticalAlignment: TextInput.AlignVCenter
@@ -26,7 +26,7 @@ TextInput {
     selectionColor: "#0B4F8A"
     selectedTextColor: "#FFFFFF"
     font.family: "Roboto"
-    font.pixelSize: 30
+    font.pixelSize: 32
     clip: true
     selectByMouse: true
     activeFocusOnTab: true

@@ -1,7 +1,7 @@
 // A menu row: an icon, a label (and an optional second line) and a chevron; the whole row
 // is the target. The Theme values used on every row are written out (a binding to a Theme
 // constant costs at creation): rowHeight 104, radius 14, focusWidth 4, brand, screen,
-// inkSecondary, font, bodySize 30, labelSize 27.
+// inkSecondary, font, bodySize 32, labelSize 27.
 import QtQuick
 import "Theme.js" as Theme
 
@@ -68,7 +68,7 @@ Rectangle {
             width: parent.width
             color: menuItem.tone
             font.family: "Roboto"
-            font.pixelSize: 30
+            font.pixelSize: 32
             font.weight: Font.Medium
             wrapMode: Text.WordWrap
         }

@@ -22,7 +22,7 @@ RoundedBox {
     width: 560
     // Theme constants written out (a binding to each costs at creation): targetHeight,
     // radius, paper, placeholder, font, bodySize, brand.
-    height: 88
+    height: 96
     radius: 14
     color: "#FFFFFF"
     border.width: open.activeFocus ? Theme.focusWidth : Theme.borderWidth
@@ -46,7 +46,7 @@ RoundedBox {
         text: list.placeholder
         color: "#6A7480"
         font.family: "Roboto"
-        font.pixelSize: 30
+        font.pixelSize: 32
         font.italic: true
         elide: Text.ElideRight
     }

@@ -1,5 +1,7 @@
 // The palette, type scale and spacing of every layout, in design units (see README.md:
-// 1 unit is about 0.57 dp on a phone in either orientation).
+// 1 unit is 0.5 dp on a small 360 x 640 dp phone, the smallest screen the layouts serve,
+// and about 0.57 dp on a typical phone). The sizes hold at 0.5: body text 32 = 16 dp,
+// targets 96 = 48 dp, fine print 24 = 12 dp.
 .pragma library
 
 // The most used components (CvnText, CvnButton, CvnTextField, SelectionList, Icon, ...)
@@ -33,15 +35,15 @@ var scrim = "#66000000"
 var font = "Roboto"
 var titleSize = 44
 var headingSize = 36
-var bodySize = 30
+var bodySize = 32
 var labelSize = 27
 var noteSize = 27
-var fineSize = 23
+var fineSize = 24
 
 var margin = 40
 var gap = 28
 var smallGap = 14
-var targetHeight = 88
+var targetHeight = 96
 var rowHeight = 104
 var radius = 14
 var borderWidth = 2

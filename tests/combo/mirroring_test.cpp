@@ -158,7 +158,7 @@ TEST_F(MirroringTest, AListChoiceReachesTheTwinListAndRecopiesEveryListOfTheForm
       {"certificate_2years_cb",
        personal->certificate_2yearsbox,
        personal->certificate_2yearsboxMobile,
-       {{"Yes", "Yes"}, {"No", "No"}, {"Not Sure", "Not Sure"}}},
+       {{"Yes", "Yes"}, {"No", "No"}, {"Not sure", "Not Sure"}}},
       {"clp_cdl_cb", personal->clpcdlbox, personal->clpcdlboxMobile, yes_no},
   };
   for (const auto &l : lists) {
@@ -185,7 +185,7 @@ TEST_F(MirroringTest, AListChoiceReachesTheTwinListAndRecopiesEveryListOfTheForm
   // And back from landscape.
   ASSERT_TRUE(turn(kLandscape)) << error();
   choose(personal->certificate_2yearsbox, 2);
-  EXPECT_EQ(personal->certificate_2yearsboxMobile->selected_label(), "Not Sure");
+  EXPECT_EQ(personal->certificate_2yearsboxMobile->selected_label(), "Not sure");
   EXPECT_EQ(personal->stateboxMobile->selected_value(), "AK");
   EXPECT_EQ(personal->genderboxMobile->selected_value(), "F");
 }
@@ -225,7 +225,7 @@ TEST_F(MirroringTest, TheLocationPanelsCityAndStateFollowIntoTheOtherOrientation
   const QString port = "find_cme_list_change_location_mobile_mc";
   const auto [city_l, city_p] = both(land, port, "location_panel_mc/city_txt");
   const auto [state_l, state_p] = both(land, port, "location_panel_mc/state_cb");
-  const QList<ComboItem> states{{"Select a State", "0"}, {"Alabama", "AL"}, {"Alaska", "AK"}};
+  const QList<ComboItem> states{{"Select a state", "0"}, {"Alabama", "AL"}, {"Alaska", "AK"}};
   finder->statebox = list_on(state_l, finder->statebox, finder, states);
   finder->stateboxMobile = list_on(state_p, finder->stateboxMobile, finder, states);
 

@@ -290,7 +290,7 @@ TEST_F(OptionScreenTest, TheScreenSaysWhatIsChosenByTheListsTitleOrElseItsLabel)
 TEST_F(OptionScreenTest, EachOpeningRebuildsTheRowsWithTheLabelInTheFieldOfItsLineCount) {
   list->set_title("Question");
   list->set_lines(2);
-  list->load_data({{"What was the name of your first pet?", "7"}, {"Select a Question", "0"}});
+  list->load_data({{"What was the name of your first pet?", "7"}, {"Select a question", "0"}});
   list->open_combo();
   driver->settle();
   ASSERT_EQ(details()->rows_mobile().size(), 2u);

@@ -188,7 +188,7 @@ TEST_F(StartUpTest, ANewDriverRegistersVerifiesPicksQuestionsAndReachesTheDashbo
     ASSERT_TRUE(driver->wait_for_call("save_security_answers")) << driver->error().toStdString();
     EXPECT_EQ(driver->last_call("save_security_answers")->outcome, Outcome::Result);
     EXPECT_TRUE(driver->visible(in("dashboard", "").chopped(1)));
-    EXPECT_EQ(driver->text(in("alert", "alerttitle_txt")), "Helpful Security Tips");
+    EXPECT_EQ(driver->text(in("alert", "alerttitle_txt")), "Helpful security tips");
   }
 }
 
@@ -208,7 +208,7 @@ TEST_F(StartUpTest, TenIdleMinutesAfterSigningInBringTheWarningAndThenTheLogout)
 
   driver->advance(10 * 60 * 1000);
   ASSERT_TRUE(driver->visible("activity_alert_mc"));
-  EXPECT_EQ(driver->text("activity_alert_mc/timeout_txt"), "Expires in 30 Seconds");
+  EXPECT_EQ(driver->text("activity_alert_mc/timeout_txt"), "Expires in 30 seconds");
   driver->advance(30 * 1000);
   EXPECT_FALSE(driver->visible("activity_alert_mc"));
   EXPECT_TRUE(driver->visible("login_mobile_mc"));

@@ -189,4 +189,66 @@ TEST(ComponentsTest, PartsMadeOnDemandShowWhatTheirComponentAsks) {
   }
 }
 
+// The design rules on small fixtures, each drawn on a 360 x 640 screen: each rule finds its
+// fault, and leaves alone what only looks like one.
+TEST(DesignRulesTest, EachRuleFindsItsFaultAndOnlyThat) {
+  QQmlEngine engine;
+  const struct {
+    const char *what;
+    const char *declaration;
+    const char *finding; // a part of the one finding expected; "" for none
+  } cases[] = {
+      {"a button scaled under 48 dp",
+       "Item { width: 360; height: 640; CvnButton { scale: 0.45; transformOrigin: Item.TopLeft;"
+       " accessibleName: \"Yes\" } }",
+       "target 180.0 x 43.2 dp"},
+      {"a button at the theme's height, scaled by half",
+       "Item { width: 360; height: 640; Item { scale: 0.5; transformOrigin: Item.TopLeft;"
+       " width: 720; height: 1280; CvnButton { text: \"Yes\" } } }",
+       ""},
+      {"body text scaled under 16 dp",
+       "Item { width: 360; height: 640; CvnText { scale: 0.45; transformOrigin: Item.TopLeft;"
+       " text: \"Words\" } }",
+       "text 14.4 dp"},
+      {"words over words on one card",
+       "Rectangle { width: 360; height: 640; color: \"white\";"
+       " CvnText { text: \"First line\" } CvnText { y: 10; text: \"Second line\" } }",
+       "overlap by"},
+      {"words of a panel over the words of the page",
+       "Rectangle { width: 360; height: 640; color: \"white\"; CvnText { text: \"Page\" }"
+       " Rectangle { width: 300; height: 200; color: \"white\"; CvnText { text: \"Panel\" } } }",
+       ""},
+      {"a named box beyond the bottom edge",
+       "Item { width: 360; height: 640; Item { objectName: \"low_mc\"; y: 600; width: 10;"
+       " height: 80 } }",
+       "low_mc (QQuickItem): drawn at 0,600 10 x 80, off the 360 x 640 screen"},
+      {"an empty progress bar on the screen",
+       "Item { width: 360; height: 640; Rectangle { objectName: \"bar_mc\"; y: 300; width: 0;"
+       " height: 6 } }",
+       ""},
+      {"ink on the brand colour",
+       "Rectangle { width: 360; height: 640; color: \"#0B4F8A\"; CvnText { text: \"Dark\" } }",
+       "contrast 1.97:1"},
+      {"ink scrolled out of a pane, over the brand colour below it",
+       "Rectangle { width: 360; height: 640; color: \"white\"; Rectangle { y: 200; width: 360;"
+       " height: 100; color: \"#0B4F8A\" } CvnScrollPane { width: 360; height: 200;"
+       " contentHeight: 400; CvnText { y: 250; text: \"Hidden\" } } }",
+       ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto made = make(engine, QString::fromLatin1(c.declaration));
+    auto *root = qobject_cast<QQuickItem *>(made.get());
+    ASSERT_TRUE(root);
+    const QStringList findings = cvn::testing::design_findings(*root, QSizeF(360, 640));
+    if (*c.finding == '\0') {
+      EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+    } else {
+      ASSERT_EQ(findings.size(), 1) << findings.join(u'\n').toStdString();
+      EXPECT_TRUE(findings.first().contains(QLatin1String(c.finding)))
+          << findings.first().toStdString();
+    }
+  }
+}
+
 } // namespace

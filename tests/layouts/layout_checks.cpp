@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace cvn::testing {
 
@@ -16,7 +17,9 @@ namespace {
 constexpr qreal kTargetDp = 48 - 0.5; // rounding of the scaled size
 constexpr qreal kBodyDp = 16 - 0.1;
 constexpr qreal kFinePrintDp = 12 - 0.1;
-constexpr int kBodyDesignSize = 30; // Theme.bodySize
+// Text designed above the label sizes (Theme.labelSize 27) counts as body text: the theme's
+// body size is 32, and a stray 30 must still read at 16 dp.
+constexpr int kBodyDesignSize = 30;
 constexpr double kTextContrast = 4.5;
 
 // The role and name a layout gave an item through the Accessible attached property.
@@ -67,12 +70,30 @@ QString describe(const QQuickItem &item) {
            text.isEmpty() ? QString() : QStringLiteral(" \"") + text + '"');
 }
 
-// Inside a pane of the layout, or of a pane checked as a layout of its own (a list's rows).
+// Whether the item scrolls in a pane of the layout (or the layout is itself a pane, as the
+// list and option panes are).
 bool inside_scroll_pane(const QQuickItem &item, const QQuickItem &layout) {
   for (const QQuickItem *i = item.parentItem(); i; i = i->parentItem()) {
     if (i->inherits("QQuickFlickable")) return true;
     if (i == &layout) break;
   }
+  return false;
+}
+
+// Whether the box lies within the area, edges included: an empty box (a bar not yet
+// filled, a text with nothing in it) counts by where it stands.
+bool within(const QRectF &box, const QRectF &area) {
+  return box.left() >= area.left() && box.right() <= area.right() && box.top() >= area.top() &&
+         box.bottom() <= area.bottom();
+}
+
+// Whether a point of the item is cut away by an ancestor that clips (a scrolling pane's
+// content scrolled out of its view): nothing is drawn there.
+bool clipped_away(const QQuickItem &item, QPointF scene_point) {
+  for (const QQuickItem *i = item.parentItem(); i; i = i->parentItem())
+    if (i->clip() &&
+        !i->mapRectToScene(QRectF(0, 0, i->width(), i->height())).contains(scene_point))
+      return true;
   return false;
 }
 
@@ -82,9 +103,21 @@ QColor opaque_fill(const QQuickItem &item) {
   return c.alpha() == 255 ? c : QColor();
 }
 
+// An opaque fill and the box that paints it.
+struct Fill {
+  const QQuickItem *box = nullptr;
+  QColor colour;
+  bool valid() const { return box != nullptr; }
+};
+
+Fill filled(const QQuickItem &box) {
+  const QColor c = opaque_fill(box);
+  return c.isValid() ? Fill{&box, c} : Fill{};
+}
+
 // The fill seen at a point of a box: the last-painted filled part of it that holds the point
 // (a box may draw its fill in parts, under its own children).
-QColor fill_at(const QQuickItem &box, QPointF point) {
+Fill fill_at(const QQuickItem &box, QPointF point) {
   if (!box.isVisible() || box.opacity() < 1 ||
       !box.mapRectToScene(QRectF(0, 0, box.width(), box.height())).contains(point))
     return {};
@@ -93,14 +126,14 @@ QColor fill_at(const QQuickItem &box, QPointF point) {
                    [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
   for (auto it = children.rbegin(); it != children.rend(); ++it)
     if ((*it)->inherits("QQuickRectangle"))
-      if (const QColor c = fill_at(**it, point); c.isValid()) return c;
-  return opaque_fill(box);
+      if (const Fill f = fill_at(**it, point); f.valid()) return f;
+  return filled(box);
 }
 
 // The opaque fill a text is drawn on: a filled box painted before it that holds its centre
 // (a field's box below its hint, a card under its words), or the nearest filled ancestor.
 // Invalid when the text lies over something else (an image, a translucent dim).
-QColor fill_behind(const QQuickItem &text) {
+Fill fill_behind(const QQuickItem &text) {
   const QRectF own = text.mapRectToScene(QRectF(0, 0, text.width(), text.height()));
   const QPointF centre = own.center();
   for (const QQuickItem *at = &text; at->parentItem(); at = at->parentItem()) {
@@ -112,11 +145,27 @@ QColor fill_behind(const QQuickItem &text) {
       // Painted before the text: lower in z, or as low and earlier.
       if (sibling == at || sibling->z() > at->z() || (sibling->z() == at->z() && i > mine))
         continue;
-      if (const QColor c = fill_at(*sibling, centre); c.isValid()) return c;
+      if (const Fill f = fill_at(*sibling, centre); f.valid()) return f;
     }
-    if (const QColor c = opaque_fill(*parent); c.isValid()) return c;
+    if (const Fill f = filled(*parent); f.valid()) return f;
   }
   return {};
+}
+
+// Where a text's words are painted, in scene coordinates: its lines, placed in its box by
+// its alignment (a label as wide as its column paints only its first part).
+QRectF painted(const QQuickItem &text) {
+  const qreal w = std::min(text.width(), text.property("contentWidth").toReal());
+  const qreal h = std::min(text.height(), text.property("contentHeight").toReal());
+  const int horizontal = text.property("effectiveHorizontalAlignment").toInt();
+  const int vertical = text.property("verticalAlignment").toInt();
+  const qreal x = horizontal == Qt::AlignRight     ? text.width() - w
+                  : horizontal == Qt::AlignHCenter ? (text.width() - w) / 2
+                                                   : 0;
+  const qreal y = vertical == Qt::AlignBottom    ? text.height() - h
+                  : vertical == Qt::AlignVCenter ? (text.height() - h) / 2
+                                                 : 0;
+  return text.mapRectToScene(QRectF(x, y, w, h));
 }
 } // namespace
 
@@ -134,6 +183,12 @@ double contrast(const QColor &a, const QColor &b) {
 QStringList design_findings(const QQuickItem &layout, QSizeF screen) {
   QStringList findings;
   const QRectF onscreen(QPointF(0, 0), screen);
+  struct Words {
+    const QQuickItem *item;
+    QRectF at;
+    const QQuickItem *fill;
+  };
+  std::vector<Words> words;
   std::function<void(const QQuickItem &)> visit = [&](const QQuickItem &item) {
     if (!item.isVisible() || item.opacity() == 0) return;
     const QRectF drawn = item.mapRectToScene(QRectF(0, 0, item.width(), item.height()));
@@ -149,7 +204,7 @@ QStringList design_findings(const QQuickItem &layout, QSizeF screen) {
                         .arg(drawn.height(), 0, 'f', 1);
     }
     if (!item.objectName().isEmpty() && &item != &layout && !inside_scroll_pane(item, layout) &&
-        !onscreen.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn))
+        !within(drawn, onscreen.adjusted(-0.5, -0.5, 0.5, 0.5)))
       findings << QStringLiteral("%1: drawn at %2,%3 %4 x %5, off the %6 x %7 screen")
                       .arg(describe(item))
                       .arg(drawn.x(), 0, 'f', 0)
@@ -167,7 +222,7 @@ QStringList design_findings(const QQuickItem &layout, QSizeF screen) {
         findings << QStringLiteral("%1: text %2 dp").arg(describe(item)).arg(dp, 0, 'f', 1);
       // Words and hints alike (an empty field's hint is a Text of its own) read at 4.5:1.
       const QColor ink = item.property("color").value<QColor>();
-      const QColor fill = fill_behind(item);
+      const QColor fill = clipped_away(item, drawn.center()) ? QColor() : fill_behind(item).colour;
       if (ink.isValid() && ink.alpha() == 255 && fill.isValid() &&
           contrast(ink, fill) < kTextContrast)
         findings << QStringLiteral("%1: contrast %2:1 (%3 on %4)")
@@ -175,10 +230,24 @@ QStringList design_findings(const QQuickItem &layout, QSizeF screen) {
                         .arg(contrast(ink, fill), 0, 'f', 2)
                         .arg(ink.name(), fill.name());
     }
+    if (item.inherits("QQuickText") && !item.property("text").toString().isEmpty() &&
+        !clipped_away(item, drawn.center()))
+      words.push_back({&item, painted(item), fill_behind(item).box});
     for (const QQuickItem *child : item.childItems())
       visit(*child);
   };
   visit(layout);
+  // Words over words on the same fill: one covers the other (a text that grew a line
+  // runs into the next). Words on a panel over the page lie on the panel's fill.
+  for (std::size_t i = 0; i < words.size(); ++i)
+    for (std::size_t j = i + 1; j < words.size(); ++j) {
+      const QRectF both = words[i].at.intersected(words[j].at);
+      if (words[i].fill != words[j].fill || both.width() < 2 || both.height() < 2) continue;
+      findings << QStringLiteral("%1 and %2: overlap by %3 x %4")
+                      .arg(describe(*words[i].item), describe(*words[j].item))
+                      .arg(both.width(), 0, 'f', 0)
+                      .arg(both.height(), 0, 'f', 0);
+    }
   return findings;
 }
 

@@ -1,6 +1,7 @@
 // Design rules checked on what is drawn: every interactive control is named for assistive
 // technology and is a 48 dp target, text (and every empty field's hint) is big enough and
-// stands at 4.5:1 or more on the fill behind it, and nothing named lies off screen.
+// stands at 4.5:1 or more on the fill behind it, no words run over other words, and nothing
+// named lies off screen.
 #pragma once
 
 #include <QSizeF>

@@ -143,7 +143,7 @@ TEST_F(ClearanceTest, AReplyFillsBothListsInOrderAndOpensThePopupAtTheTop) {
     }
     EXPECT_DOUBLE_EQ(pane_item(o)->property("contentHeight").toReal(), y)
         << "scrolls to the end of the last gap";
-    EXPECT_FALSE(Control(pane_item(o)).child("clearance_empty_mc").visible());
+    EXPECT_EQ(Control(pane_item(o)).data_state(), DataState::Ready);
   }
 
   // The next reply replaces the list, and the pane starts at the top again.
@@ -182,17 +182,21 @@ TEST_F(ClearanceTest, AReplyWithNoLettersOpensThePopupWithASentence) {
       {"not even an object", amf::Value("error"), "could not be loaded"},
   };
   for (const auto &c : cases) {
+    // The first on a list never filled, the others after a full list.
     SCOPED_TRACE(c.what);
-    open(kThreeLetters);
     open(c.reply);
     EXPECT_TRUE(visible("clearance_mobile_mc"));
     EXPECT_FALSE(screens().is_loading);
     EXPECT_TRUE(clearance()->rows(Orientation::Portrait).empty());
     EXPECT_TRUE(clearance()->rows(Orientation::Landscape).empty());
     EXPECT_FALSE(visible("clearance_scrollpane_mobile_sp/clearance_item_mobile_mc"));
-    EXPECT_TRUE(visible("clearance_scrollpane_mobile_sp/clearance_empty_mc"));
-    EXPECT_TRUE(driver->text("clearance_scrollpane_mobile_sp/clearance_empty_mc/empty_txt")
-                    .contains(c.says));
+    for (Orientation o : {Orientation::Landscape, Orientation::Portrait}) {
+      EXPECT_EQ(Control(pane_item(o)).data_state(), DataState::Empty);
+      EXPECT_TRUE(pane_item(o)->property("emptyText").toString().contains(c.says));
+    }
+    EXPECT_TRUE(visible("clearance_scrollpane_mobile_sp/list_state_mc"));
+    open(kThreeLetters);
+    EXPECT_FALSE(visible("clearance_scrollpane_mobile_sp/list_state_mc"));
   }
 }
 

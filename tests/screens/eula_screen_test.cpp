@@ -7,6 +7,7 @@
 #include "tests/driver/offline_settings.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace cvn {
 namespace {
@@ -24,9 +25,9 @@ class EulaScreenTest : public ::testing::Test {
 protected:
   // Boots with `stored` as the accepted version (none when null) and `reply` as the
   // service's answer to get_eula.
-  void boot(const char *stored, FakeRemoting::Answer reply) {
+  void boot(const char *stored, std::optional<FakeRemoting::Answer> reply) {
     if (stored) store.entries["cvn_eula_version"] = stored;
-    fake.answer("get_eula", std::move(reply));
+    if (reply) fake.answer("get_eula", std::move(*reply));
     DriverOptions options;
     options.settings = testing::offline_settings();
     options.store = &store;
@@ -73,6 +74,35 @@ TEST_F(EulaScreenTest, AgreeingKeepsTheOfferedVersion) {
   ASSERT_TRUE(driver->tap("eula_mobile_mc/close_btn")) << driver->error().toStdString();
   EXPECT_FALSE(offered());
   EXPECT_EQ(store.entries.value("cvn_eula_version"), QByteArray("2.5"));
+}
+
+// While the agreement is on its way its place says so, and an agreement offered without
+// words says what belongs there: the frame is never a blank box.
+TEST_F(EulaScreenTest, TheAgreementsPlaceSaysWhatBelongsThereUntilItsWordsArrive) {
+  const struct {
+    const char *words;
+    DataState state;
+  } cases[] = {
+      {"Terms of use", DataState::Ready}, {"", DataState::Empty}, {" \n", DataState::Empty}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.words);
+    store.entries.clear();
+    boot("1", std::nullopt);
+    driver->settle();
+    for (const char *layout : {"eula_mc", "eula_mobile_mc"})
+      EXPECT_EQ(driver->control(layout).data_state(), DataState::Loading) << layout;
+    std::size_t call = fake.sent().size(); // this boot's call, the latest
+    while (call > 0 && fake.sent()[call - 1].operation != "get_eula")
+      --call;
+    ASSERT_GT(call--, 0u);
+    fake.reply_to(call, FakeRemoting::Answer::result(agreement(amf::integer(2), c.words)));
+    driver->settle();
+    ASSERT_TRUE(offered());
+    for (const char *layout : {"eula_mc", "eula_mobile_mc"})
+      EXPECT_EQ(driver->control(layout).data_state(), c.state) << layout;
+    EXPECT_EQ(driver->visible("eula_mobile_mc/eula_state_mc"), c.state != DataState::Ready);
+    driver.reset();
+  }
 }
 
 TEST_F(EulaScreenTest, TheFirstCallIsTheAgreementSignedWithTheSettledDevice) {

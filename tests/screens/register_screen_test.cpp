@@ -260,10 +260,43 @@ TEST_F(RegisterScreenTest, ThreeDifferentQuestionsAndTheirAnswersAreSavedThenThe
   EXPECT_FALSE(shown("security_questions_mobile_mc"));
   EXPECT_TRUE(shown("dashboard_mobile_mc"));
   EXPECT_TRUE(shown("alert_mobile_mc"));
-  EXPECT_EQ(driver->text("alert_mobile_mc/alerttitle_txt"), "Helpful Security Tips");
+  EXPECT_EQ(driver->text("alert_mobile_mc/alerttitle_txt"), "Helpful security tips");
   EXPECT_TRUE(driver->text("alert_mobile_mc/alert_txt").contains("accidentally disclosed"));
   EXPECT_EQ(registration->question1Box->selected_value(), "0") << "the lists start again";
   EXPECT_EQ(driver->text(popup + "answer1_txt"), "");
+}
+
+// The question lists come at start-up: until then the popup says they are on their way, and
+// a reply without questions says where they belong, never a row of blank lists. The first
+// row of every list asks in sentence case.
+TEST_F(RegisterScreenTest, TheQuestionListsSayWhatBelongsThereUntilTheQuestionsCome) {
+  const struct {
+    const char *what;
+    amf::Value reply;
+    DataState state;
+  } cases[] = {
+      {"three questions", three_questions(), DataState::Ready},
+      {"no questions", amf::Value(amf::Array{}), DataState::Empty},
+      {"not a list", amf::Value(amf::Null{}), DataState::Empty},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    driver.reset(); // one driver at a time: a fresh boot for each reply
+    SetUp();
+    driver->context().screens().show_security_questions();
+    driver->settle();
+    for (const char *layout : {"security_questions_mc", "security_questions_mobile_mc"})
+      EXPECT_EQ(driver->control(layout).data_state(), DataState::Loading) << layout;
+    EXPECT_TRUE(shown("security_questions_mobile_mc/questions_state_mc"));
+    ASSERT_EQ(fake->sent().at(1).operation, "get_security_questions");
+    fake->reply_to(1, FakeRemoting::Answer::result(c.reply));
+    driver->settle();
+    for (const char *layout : {"security_questions_mc", "security_questions_mobile_mc"})
+      EXPECT_EQ(driver->control(layout).data_state(), c.state) << layout;
+    EXPECT_EQ(shown("security_questions_mobile_mc/questions_state_mc"),
+              c.state != DataState::Ready);
+    EXPECT_EQ(registration()->question1BoxMobile->selected_label(), "Select a question");
+  }
 }
 
 } // namespace

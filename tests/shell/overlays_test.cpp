@@ -85,7 +85,7 @@ TEST_F(OverlaysTest, TheBusyIndicatorGoesWithOneHideAndStaysCentredAcrossARotati
 TEST_F(OverlaysTest, TheSessionWarningCountsDownCentredWithoutRaisingTheBusyIndicator) {
   const Control box = driver->control("activity_alert_mc");
   driver->show_session_warning("30");
-  EXPECT_EQ(driver->text("activity_alert_mc/timeout_txt"), "Expires in 30 Seconds");
+  EXPECT_EQ(driver->text("activity_alert_mc/timeout_txt"), "Expires in 30 seconds");
   EXPECT_TRUE(visible("activity_alert_mc"));
   EXPECT_TRUE(visible("activity_alert_bg_mc"));
   expect_centred(box, kPortrait);
@@ -95,7 +95,7 @@ TEST_F(OverlaysTest, TheSessionWarningCountsDownCentredWithoutRaisingTheBusyIndi
   EXPECT_FALSE(screens().is_loading);
   EXPECT_FALSE(visible("loading_mc"));
   driver->show_session_warning("29");
-  EXPECT_EQ(driver->text("activity_alert_mc/timeout_txt"), "Expires in 29 Seconds");
+  EXPECT_EQ(driver->text("activity_alert_mc/timeout_txt"), "Expires in 29 seconds");
   expect_centred(box, kLandscape);
   EXPECT_FALSE(visible("loading_mc"));
   // The dim behind it still covers the whole screen after the turn.

@@ -105,23 +105,34 @@ QQuickItem *pane_of(const Control &control) {
   return nullptr;
 }
 
-// On a small phone and a tablet, a tall portrait page either keeps its actions above the
-// bottom edge or scrolls them into reach.
+// On a small phone and a tablet, a tall portrait page or panel either keeps its actions
+// above the bottom edge or scrolls them into reach.
 TEST_F(ResizeTest, TallPortraitPagesKeepTheirActionsInReach) {
   const struct {
-    const char *view;
+    const char *screen;
     const char *action; // under the portrait layout
     bool scrolls;       // reached by scrolling the page, not kept in place
+    bool popup = false;
   } cases[] = {
       {"register", "register_mobile_mc/register_mc", true},
+      {"login", "login_mobile_mc/back_to_register_button_mc", true},
       {"personal", "personal_mobile_mc/save_mc", false},
       {"qa", "q_a_new_mobile_mc/next_mc", false},
+      {"medical-history", "medical_history_mobile_mc/save_mc", false},
+      {"medical-history", "medical_history_mobile_mc/treating_providers_txt", true},
+      {"certification", "certification_mobile_mc/save_mc", false},
+      {"certification", "certification_mobile_mc/examiner_phone_txt", true},
+      {"security-questions", "security_questions_mobile_mc/save_mc", true, true},
+      {"eula", "eula_mobile_mc/close_btn", false, true},
+      {"find-cme-details", "find_cme_details_mobile_mc/map_mc", false, true},
   };
   for (const QSize size : {QSize(360, 640), QSize(800, 1280)}) {
     ASSERT_TRUE(driver->resize(size.width(), size.height())) << error();
     for (const auto &c : cases) {
-      SCOPED_TRACE(std::string(c.view) + " at " + std::to_string(size.width()));
-      screens().show_view(QString::fromLatin1(c.view));
+      SCOPED_TRACE(std::string(c.screen) + " at " + std::to_string(size.width()));
+      screens().hide_popups();
+      c.popup ? screens().show_popup(QString::fromLatin1(c.screen))
+              : screens().show_view(QString::fromLatin1(c.screen));
       driver->settle();
       const Control action = driver->control(QString::fromLatin1(c.action));
       ASSERT_TRUE(action.exists());

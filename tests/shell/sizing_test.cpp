@@ -195,13 +195,26 @@ TEST_F(SizingTest, EachFamilyScalesToTheWidthAndFallsBackToItsHeightLimit) {
          return at(k, d, 0, centred(s.H, d.height() * k));
        }},
       {"middle panel, limited",
-       "security_questions_mobile_mc",
-       true,
-       {720, 2000},
+       "security_questions_mc",
+       false,
+       {1280, 2000},
        [](S s, QSizeF d) {
          const qreal k = s.H / d.height();
          return at(k, d, centred(s.W, d.width() * k), 0);
        }},
+      {"full-width panel, fits",
+       "eula_mobile_mc",
+       true,
+       {720, 1000},
+       [](S s, QSizeF d) {
+         const qreal k = s.W / d.width();
+         return at(k, d, 0, centred(s.H, d.height() * k));
+       }},
+      {"full-width panel, taller than the screen: at the top, never shrunk",
+       "security_questions_mobile_mc",
+       true,
+       {720, 2000},
+       [](S s, QSizeF d) { return at(s.W / d.width(), d, 0, 0); }},
       {"login locked, limited under the logo bar",
        "login_locked_mc",
        false,
@@ -288,7 +301,7 @@ TEST_F(SizingTest, ScrollPanesRunToTheBottomAndAreTwiceTheScreenWide) {
     const char *pane;
     QRectF expected;
   } cases[] = {
-      {"find_cme_scrollpane_sp", {0, L + 0.14 * list_l, 1830, 412 - L - 0.14 * list_l}},
+      {"find_cme_scrollpane_sp", {0, L + 0.22 * list_l, 1830, 412 - L - 0.22 * list_l}},
       {"find_cme_scrollpane_mobile_sp", {0, P + 0.10 * list_p, 824, 915 - P - 0.10 * list_p}},
       {"clearance_scrollpane_sp", {0, clearance_l, 1830, 412 - clearance_l}},
       {"clearance_scrollpane_mobile_sp", {0, clearance_p, 824, 915 - clearance_p}},

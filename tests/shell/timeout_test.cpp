@@ -35,9 +35,9 @@ TEST_F(TimeoutTest, TenIdleMinutesBringTheWarningAndThirtySecondsLaterTheExpiry)
   EXPECT_FALSE(warning_up());
   driver->advance(1);
   ASSERT_TRUE(warning_up());
-  EXPECT_EQ(countdown(), "Expires in 30 Seconds");
+  EXPECT_EQ(countdown(), "Expires in 30 seconds");
   driver->advance(1000);
-  EXPECT_EQ(countdown(), "Expires in 29 Seconds");
+  EXPECT_EQ(countdown(), "Expires in 29 seconds");
   driver->advance(kWarning - 1001);
   EXPECT_FALSE(expired());
   driver->advance(1);

@@ -8,8 +8,11 @@ import "../../../shell/qml/Theme.js" as Theme
 RoundedBox {
     id: tile
     property int page: 1
+    // The layout scales the tile down; its words are drawn larger by as much, so that they
+    // read at the theme's sizes.
+    property real textScale: 1
     width: 336
-    height: 470
+    height: 490
     radius: Theme.radius
     color: Theme.paper
     border.width: Theme.borderWidth
@@ -58,6 +61,7 @@ RoundedBox {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             color: Theme.brand
+            font.pixelSize: Theme.bodySize * tile.textScale
             font.weight: Font.Medium
             text: "Take a photo"
         }
@@ -68,8 +72,8 @@ RoundedBox {
         x: 16 + 304 - width - 12
         y: 16 + 394 - height - 12
         width: editRow.width + 32
-        height: 56
-        radius: 28
+        height: editRow.height + 16
+        radius: height / 2
         color: Theme.paper
         border.width: Theme.borderWidth
         border.color: Theme.success
@@ -79,13 +83,14 @@ RoundedBox {
             spacing: 8
             Icon {
                 anchors.verticalCenter: parent.verticalCenter
-                size: 36
+                size: 36 * tile.textScale
                 name: "done"
                 color: Theme.success
             }
             CvnText {
                 anchors.verticalCenter: parent.verticalCenter
                 kind: "label"
+                font.pixelSize: Theme.labelSize * tile.textScale
                 color: Theme.success
                 text: "Retake"
             }
@@ -132,17 +137,20 @@ RoundedBox {
             CvnText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 kind: "label"
+                font.pixelSize: Theme.labelSize * tile.textScale
                 text: "Camera open"
             }
         }
     }
     CvnText {
         x: 16
-        y: 16 + 394 + 8
+        y: 16 + 394
         width: 304
-        height: tile.height - y - 8
+        height: tile.height - y
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignHCenter
+        font.pixelSize: Theme.bodySize * tile.textScale
+        lineHeight: 1.0
         font.weight: Font.Medium
         text: "Page " + tile.page
     }

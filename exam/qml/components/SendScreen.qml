@@ -2,6 +2,7 @@
 // stays valid, under a confirmation popup that asks for the last four digits of the SSN.
 // The examiner and motor carrier screens differ only in their words.
 import QtQuick
+import QtQuick.Window
 import "../../../shell/qml"
 import "../../../shell/qml/Theme.js" as Theme
 
@@ -13,10 +14,19 @@ Rectangle {
     property alias intro: intro.text
     // Who gets the code, in words that follow "Give this code to".
     property string recipient: "your examiner"
-    // The screen is drawn from the top edge; the header lies over this much of it.
-    readonly property real headerBand: wide ? 76 : 104
+    // The screen is drawn from the top edge; the header lies over this much of it, in the
+    // layout's units. The header is scaled to the screen's width, the layout at times to the
+    // screen's height (a tablet held upright), so the band follows the header as drawn.
+    readonly property real headerBand: {
+        const drawn = wide ? Window.width * Theme.logoBarHeight / 1280
+                           : Window.width * Theme.headerHeight / 720
+        const s = scale > 0 ? scale : 1
+        return drawn > 0 ? Math.max(0, (drawn - y) / s) : (wide ? 76 : 104)
+    }
     width: wide ? 1280 : 720
-    height: wide ? 576 : 1590
+    // At most twice a small phone's height, so the screen never shrinks below its 0.5 scale;
+    // on a taller phone the view's own background shows on below it.
+    height: wide ? 576 : 1280
     // The screen lies over the header (AppRoot.qml), which shows through the band at the top;
     // the screen's background fills the rest.
     color: "transparent"
@@ -31,7 +41,7 @@ Rectangle {
         objectName: "close_mc"
         x: Theme.margin
         y: layout.headerBand + 20
-        width: 250
+        width: 290
         lookStyles: ["secondary"]
         icon: "back"
         text: "Exam form"
@@ -39,7 +49,7 @@ Rectangle {
     }
     CvnText {
         id: title
-        x: layout.wide ? 314 : Theme.margin
+        x: layout.wide ? 354 : Theme.margin
         y: layout.headerBand + (layout.wide ? 12 : 20 + Theme.targetHeight + 20)
         width: layout.wide ? layout.width - Theme.margin - x : layout.width - 2 * Theme.margin
         kind: "title"
@@ -114,29 +124,10 @@ Rectangle {
         width: layout.width
         height: layout.height - y
 
-        Rectangle {
+        ScreenScrim {
             objectName: "bg_mc"
-            anchors.fill: parent
-            color: Theme.scrim
-        }
-        Rectangle {
-            // The dim over the header, as under every popup, and past the screen's foot on a
-            // phone taller than the design; it takes no touches of its own.
-            y: -layout.headerBand
-            width: parent.width
-            height: layout.height + 80
-            color: "transparent"
-            Rectangle {
-                width: parent.width
-                height: layout.headerBand
-                color: Theme.scrim
-            }
-            Rectangle {
-                y: layout.height
-                width: parent.width
-                height: 80
-                color: Theme.scrim
-            }
+            layout: layout
+            offset: Qt.point(popup.x, popup.y)
         }
         Card {
             id: card
