@@ -2,6 +2,8 @@
 
 #include "app/app_window.h"
 #include "app/driver/script_runner.h"
+#include "letters/cvn_clearance.h"
+#include "platform/desktop/desktop_billing.h"
 #include "platform/desktop/desktop_browser.h"
 #include "platform/desktop/desktop_push.h"
 #include "platform/desktop/encrypted_file_store.h"
@@ -128,7 +130,10 @@ int app_main(int argc, char **argv) {
   QNetworkAccessManager network;
   platform::DesktopBrowser browser;
   platform::DesktopPush push;
-  AppWindow window(settings, {&store, &clock, &network, &browser, &push}, kPhonePortrait);
+  // The desktop buys the letters the app sells from the local service's store.
+  platform::DesktopBilling billing(cvn_clearance::store_product_ids(), &network,
+                                   settings.website_host);
+  AppWindow window(settings, {&store, &clock, &network, &browser, &push, &billing}, kPhonePortrait);
   QString error;
   if (!window.load(&error)) {
     print_error(QStringLiteral("the layouts could not be loaded:\n") + error);

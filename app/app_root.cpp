@@ -56,6 +56,11 @@ app_root::app_root(cvn::Settings settings, cvn::platform::PlatformServices platf
     : settings_(std::move(settings)), platform_(platform), stage_(stage), root_item_(root_item),
       touch_(std::make_unique<cvn::TouchInput>(stage, *platform.clock)) {
   root_item_.setObjectName(QStringLiteral("app_root"));
+  // No purchase reaches a screen as bought unless the store public key vouches for it.
+  if (platform_.billing) {
+    billing_ = std::make_unique<cvn::platform::VerifiedBilling>(*platform_.billing);
+    platform_.billing = billing_.get();
+  }
   if (!remoting) {
     connection_ = std::make_unique<cvn::net::RemotingConnection>(*platform_.network,
                                                                  QUrl(settings_.gateway_url));
@@ -155,6 +160,8 @@ void app_root::create_controllers() {
   auto *medical_history = keep("medical_history", new cvn_medical_history(ctx));
   auto *questionnaire = keep("pass_qa_new", new cvn_pass_qa_new(ctx));
   bind_questionnaire_texts(*questionnaire);
+  questionnaire->bind_clearance_letters(
+      [clearance](int category) { clearance->show_clearance_letters(category); });
   auto *personal = keep("personal", new cvn_personal(ctx));
   auto *registration = keep("register", new cvn_register(ctx, *authentication));
   auto *send_to_cme = keep("send_to_cme", new cvn_send_to_cme(ctx));

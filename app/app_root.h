@@ -4,6 +4,7 @@
 
 #include "platform/platform_services.h"
 #include "platform/settings.h"
+#include "platform/verified_billing.h"
 #include "shell/control.h"
 #include "shell/screen_catalog.h"
 
@@ -73,6 +74,8 @@ private:
   QQuickWindow &stage_;
   QQuickItem &root_item_;
   std::unique_ptr<cvn::TouchInput> touch_;
+  // What the screens buy through: the store's billing with its purchases checked.
+  std::unique_ptr<cvn::platform::VerifiedBilling> billing_;
   std::unique_ptr<cvn::net::RemotingConnection> connection_;
   std::unique_ptr<cvn_amfphp> gateway_;
   cvn::ScreenCatalog catalog_;

@@ -5,6 +5,7 @@ class QNetworkAccessManager;
 
 namespace cvn::platform {
 
+class Billing;
 class Browser;
 class Clock;
 class Push;
@@ -16,7 +17,8 @@ struct PlatformServices {
   Clock *clock = nullptr;
   QNetworkAccessManager *network = nullptr;
   Browser *browser = nullptr;
-  Push *push = nullptr; // none: the device has no push service
+  Push *push = nullptr;       // none: the device has no push service
+  Billing *billing = nullptr; // none: the device cannot buy from the store
 };
 
 } // namespace cvn::platform

@@ -2,6 +2,7 @@
 
 #include "app/app_root.h"
 #include "app/driver/test_driver.h"
+#include "letters/cvn_clearance.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combodetails.h"
@@ -90,6 +91,25 @@ const QStringList kPopupOrder = {"eula",
                                  "clearance",
                                  "security-questions"};
 
+// The clearance letters popup opens with a category's letters: a few, one title long.
+amf::Value sample_letters() {
+  const std::pair<int, const char *> letters[] = {
+      {25, "Sleep Apnea Clearance Letter for a driver treated with CPAP"},
+      {55, "Brain Bleed Clearance Letter"},
+      {11, "Diabetes Clearance Letter"},
+      {33, "Seizure Clearance Letter"}};
+  amf::Array list;
+  for (const auto &[id, title] : letters) {
+    amf::Object letter;
+    letter.set("product_id", amf::integer(id));
+    letter.set("title", amf::Value(title));
+    list.dense.emplace_back(std::move(letter));
+  }
+  amf::Object reply;
+  reply.set("letters", amf::Value(std::move(list)));
+  return amf::Value(std::move(reply));
+}
+
 std::vector<ScreenDef> in_gallery_order(const std::deque<ScreenDef> &declared,
                                         const QStringList &order) {
   std::vector<ScreenDef> rows(declared.begin(), declared.end());
@@ -148,6 +168,8 @@ bool render_every_screen(TestDriver &driver, const QString &dir, QStringList *wr
         context.alert_box().showalert(
             QStringLiteral("E-mail sent"),
             QStringLiteral("A link to your completed form was sent to <b>driver@example.com</b>."));
+      else if (popup.id == QLatin1String("clearance"))
+        driver.controller<cvn_clearance>()->handle_get_clearance_letters(sample_letters());
       else
         screens->show_popup(popup.id);
       driver.settle();

@@ -103,10 +103,17 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
     remoting = own_remoting_.get();
   }
   push_.fail_set_up = options.push == DriverOptions::Push::failing;
+  using BillingOption = DriverOptions::Billing;
+  billing_.supported_ = options.billing != BillingOption::unsupported;
+  billing_.throw_on_initialise = options.billing == BillingOption::throwing;
+  billing_.set_up = options.billing == BillingOption::failing
+                        ? platform::FakeBilling::SetUp::fails
+                        : platform::FakeBilling::SetUp::succeeds;
   window_ = std::make_unique<AppWindow>(
       options.settings,
       platform::PlatformServices{store_, &clock_, network_.get(), &browser_,
-                                 options.push == DriverOptions::Push::none ? nullptr : &push_},
+                                 options.push == DriverOptions::Push::none ? nullptr : &push_,
+                                 options.billing == BillingOption::none ? nullptr : &billing_},
       options.surface, remoting);
   if (!window_->load(error)) return false;
   // The start-up routine sends the first calls, so the driver listens before it runs.

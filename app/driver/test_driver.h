@@ -4,6 +4,7 @@
 
 #include "app/driver/recording_network.h"
 #include "net/client/cvn_amfphp.h"
+#include "platform/fake/fake_billing.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_push.h"
 #include "platform/fake/memory_secure_store.h"
@@ -59,6 +60,10 @@ struct DriverOptions {
   // The device's push service: a fake that records what it is given (push()), one whose
   // set-up fails, or none at all.
   enum class Push { working, failing, none } push = Push::working;
+  // The store's billing: a fake that records what it is asked and raises the events the
+  // test chooses (billing()), one that says it is unsupported, one whose set-up fails or
+  // whose start throws, or none at all. The working one answers the set-up at once.
+  enum class Billing { working, unsupported, failing, throwing, none } billing = Billing::working;
   // Website requests for these URL paths (on any host) are answered by the driver with a
   // canned status and body, from the first request on (the start-up's banner included).
   std::vector<std::pair<QString, WebAnswer>> web_answers;
@@ -133,6 +138,8 @@ public:
   QQuickView &view() const;
   platform::FakeClock &clock() { return clock_; }
   platform::FakePush &push() { return push_; }
+  // The store as the app reaches it (through the app's own purchase checks).
+  platform::FakeBilling &billing() { return billing_; }
   platform::MemorySecureStore &store() { return *store_; }
   // Every address the app asked the system to open.
   const std::vector<QUrl> &opened_addresses() const { return browser_.opened; }
@@ -156,6 +163,7 @@ private:
   platform::FakeClock clock_;
   platform::RecordingBrowser browser_;
   platform::FakePush push_;
+  platform::FakeBilling billing_;
   platform::MemorySecureStore own_store_;
   platform::MemorySecureStore *store_ = &own_store_;
   std::unique_ptr<RecordingNetwork> network_;

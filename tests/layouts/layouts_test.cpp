@@ -5,6 +5,7 @@
 // keep the pictures.
 #include "app/driver/test_driver.h"
 #include "app/global.h"
+#include "letters/cvn_clearance.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combodetails.h"
@@ -460,6 +461,33 @@ Shot overlay_shot(const char *name, std::function<void(TestDriver &)> show, cons
           }};
 }
 
+// The clearance letters popup with a few letters, for a buyer or a member; the rows lie in
+// the pane under the layout, which is what is checked.
+Shot clearance_shot(const char *state, bool member, int letters) {
+  return {std::string("clearance-") + state, [member, letters](TestDriver &d, bool p) {
+            amf::Object user;
+            user.set("is_plus_member", amf::Value(member ? "1" : "0"));
+            d.context().user_record().replace(amf::Value(std::move(user)));
+            const char *titles[] = {
+                "Sleep apnea: a letter for a driver treated with CPAP, for the sleep doctor",
+                "Brain bleed", "Diabetes mellitus treated with insulin", "Hypertension",
+                "Vision: a letter for the eye doctor"};
+            amf::Array list;
+            for (int k = 0; k < letters; ++k) {
+              amf::Object letter;
+              letter.set("product_id", amf::integer(k + 24));
+              letter.set("title", amf::Value(titles[k % 5]));
+              list.dense.emplace_back(std::move(letter));
+            }
+            amf::Object reply;
+            reply.set("letters", amf::Value(std::move(list)));
+            d.controller<cvn_clearance>()->handle_get_clearance_letters(
+                amf::Value(std::move(reply)));
+            return QString::fromLatin1(p ? "clearance_scrollpane_mobile_sp"
+                                         : "clearance_scrollpane_sp");
+          }};
+}
+
 std::vector<Shot> shots() {
   const Shot about = view_shot("about"), tysk = view_shot("things-you-should-know");
   const QStringList rules = {"password_note_mc", "password_error_mc"};
@@ -541,6 +569,9 @@ std::vector<Shot> shots() {
       popup_shot("find-cme-change-location"),
       popup_shot("find-cme-details"),
       popup_shot("clearance"),
+      clearance_shot("buyer", false, 5),
+      clearance_shot("member", true, 3),
+      clearance_shot("empty", false, 0),
       overlay_shot(
           "alert",
           [](TestDriver &d) {

@@ -1,0 +1,51 @@
+#include "platform/verified_billing.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcBilling, "corvane.billing")
+
+namespace cvn::platform {
+
+void VerifiedBilling::subscribe(BillingEvents events) {
+  // Everything passes as the store raised it but the purchases, which are checked first.
+  auto updated = std::move(events.purchases_updated);
+  if (updated)
+    events.purchases_updated =
+        [this, updated = std::move(updated)](const std::vector<Purchase> &purchases) {
+          updated(checked(purchases));
+        };
+  store_.subscribe(std::move(events));
+  subscribed_ = true;
+}
+
+void VerifiedBilling::start_set_up(const QString &store_public_key) {
+  QString why;
+  key_ = StorePublicKey::from_base64(store_public_key, &why);
+  if (!key_) qCWarning(lcBilling, "%s: no purchase can be accepted", qPrintable(why));
+  store_.start_set_up(store_public_key);
+}
+
+std::vector<Purchase> VerifiedBilling::checked(std::vector<Purchase> purchases) const {
+  for (Purchase &p : purchases) {
+    if (p.state != TransactionState::Purchased || proven(p)) continue;
+    // The record itself is never logged: it identifies the buyer's order.
+    qCWarning(lcBilling, "a purchase of %s is not signed by the store: taken as failed",
+              qPrintable(p.product_id));
+    p.state = TransactionState::Failed;
+  }
+  return purchases;
+}
+
+bool VerifiedBilling::proven(const Purchase &purchase) const {
+  const QByteArray data = purchase.signed_data.toUtf8();
+  if (!key_ || !key_->verifies(data, purchase.signature)) return false;
+  // A genuine record of one letter must not buy another.
+  const QJsonDocument record = QJsonDocument::fromJson(data);
+  return record.isObject() &&
+         record.object().value(QStringLiteral("productId")).toString() == purchase.product_id &&
+         !purchase.product_id.isEmpty();
+}
+
+} // namespace cvn::platform
