@@ -186,8 +186,16 @@ Command parse_operator(const std::vector<std::string> &args) {
     first = 3;
   } else if (args[0] == "outbox" && verb == "list") {
     cmd.action = Action::ListOutbox;
+  } else if (args[0] == "user" && verb == "member") {
+    if (args.size() < 4 || args[2].starts_with("-") || (args[3] != "on" && args[3] != "off"))
+      return UsageError{"user member needs EMAIL and on or off"};
+    cmd.action = Action::SetMember;
+    cmd.email = args[2];
+    cmd.member = args[3] == "on";
+    first = 4;
   } else {
-    return UsageError{args[0] == "user" ? "user takes list or unlock EMAIL" : "outbox takes list"};
+    return UsageError{args[0] == "user" ? "user takes list, unlock EMAIL or member EMAIL on|off"
+                                        : "outbox takes list"};
   }
   OptionReader r(args, first);
   std::string name, v;
@@ -318,6 +326,8 @@ const char *usage_text() {
       one line per account: id, e-mail, name, verified, failed logins, created
   corvane-service user unlock EMAIL [--data-dir DIR] [--database URL]
       clears the account's failed logins, and so its lock
+  corvane-service user member EMAIL on|off [--data-dir DIR] [--database URL]
+      makes the account a member (every clearance letter by e-mail) or not
   corvane-service outbox list [--limit N] [--data-dir DIR] [--database URL]
       the newest N e-mails (default 100), newest first: id, recipient, queued,
       Maildir and relay state, subject (never the body)

@@ -42,6 +42,7 @@ public:
   virtual ExaminerStore &examiners() = 0;
   virtual ImageStore &images() = 0;
   virtual OutboxStore &outbox() = 0;
+  virtual ClearanceLetterStore &letters() = 0;
 };
 
 // The data of one service. Thread-safe: each unit of work gets a connection of its own

@@ -123,6 +123,9 @@ TEST(CommandLine, BadUsageIsReportedNotGuessed) {
       {"user", "unlock"},
       {"user", "unlock", "--data-dir", "/d"},
       {"user", "list", "--limit", "5"},
+      {"user", "member", "a@b.co"},
+      {"user", "member", "a@b.co", "yes"},
+      {"user", "member", "--data-dir", "/d", "on"},
       {"outbox"},
       {"outbox", "list", "--limit", "0"},
       {"outbox", "list", "--database", "sqlite:///x"},
@@ -177,6 +180,14 @@ TEST(CommandLine, SmtpRelayAndOperatorCommands) {
   EXPECT_EQ(outbox.action, Action::ListOutbox);
   EXPECT_EQ(outbox.limit, 5);
   EXPECT_EQ(std::get<OperatorCommand>(parse_command_line({"outbox", "list"})).limit, 100);
+  for (const auto &[word, member] : {std::pair{"on", true}, std::pair{"off", false}}) {
+    auto set = std::get<OperatorCommand>(
+        parse_command_line({"user", "member", "lee@example.com", word, "--data-dir", "/d"}));
+    EXPECT_EQ(set.action, Action::SetMember);
+    EXPECT_EQ(set.email, "lee@example.com");
+    EXPECT_EQ(set.member, member);
+    EXPECT_EQ(set.data_dir, "/d");
+  }
 }
 
 TEST(SigningConstant, FileThenEnvironmentThenTheAppsDefault) {
@@ -456,6 +467,27 @@ TEST_P(OperatorCommands, UserListShowsEachAccountAndUnlockClearsItsFailedLogins)
 
   out.clear();
   EXPECT_EQ(run({"user", "unlock", "nobody@example.com"}, out), 1);
+  EXPECT_EQ(out, "corvane-service: no account has the address nobody@example.com\n");
+}
+
+TEST_P(OperatorCommands, UserMemberTurnsMembershipOnAndOff) {
+  storage().transaction([](UnitOfWork &uow) {
+    uow.accounts().create({"Lee Hauler", "Lee@Example.com", "$argon2id$h", kSeedTime});
+  });
+  const auto member = [&] {
+    return storage().read([](UnitOfWork &u) { return u.accounts().find(1)->plus_member; });
+  };
+  EXPECT_FALSE(member()) << "an account starts as no member";
+  std::string out;
+  ASSERT_EQ(run({"user", "member", "lee@EXAMPLE.com", "on"}, out), 0) << out;
+  EXPECT_EQ(out, "user 1 Lee@Example.com: a member (was not a member)\n");
+  EXPECT_TRUE(member());
+  out.clear();
+  ASSERT_EQ(run({"user", "member", "Lee@Example.com", "off"}, out), 0) << out;
+  EXPECT_EQ(out, "user 1 Lee@Example.com: not a member (was a member)\n");
+  EXPECT_FALSE(member());
+  out.clear();
+  EXPECT_EQ(run({"user", "member", "nobody@example.com", "on"}, out), 1);
   EXPECT_EQ(out, "corvane-service: no account has the address nobody@example.com\n");
 }
 
