@@ -1,5 +1,6 @@
 #include "service/website/website.h"
 
+#include "service/store/store_pages.h"
 #include "service/website/html.h"
 #include "service/website/reset_password.h"
 
@@ -28,6 +29,17 @@ Website::Website(Storage &storage, const WebsiteSettings &settings) {
               WebRoute{[reset](const WebRequest &r) { return reset->show(r); },
                        [reset](const WebRequest &r) { return reset->submit(r); }, true,
                        form_posts});
+
+  if (settings.store_key) {
+    auto store = std::make_shared<StorePages>(storage, settings.store_key, settings.accounts);
+    routes_.add(
+        std::string(kStoreProductsPath),
+        WebRoute{[store](const WebRequest &r) { return store->products(r); }, {}, false, nullptr});
+    WebRoute purchase{
+        {}, [store](const WebRequest &r) { return store->purchase(r); }, true, nullptr};
+    purchase.json_post = true;
+    routes_.add(std::string(kStorePurchasePath), std::move(purchase));
+  }
 }
 
 } // namespace cvn::service

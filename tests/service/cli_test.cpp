@@ -1,5 +1,8 @@
 // The command line: option parsing, the signing constant, and the real executable.
 #include "service/cli.h"
+#include "service/store/store_pages.h"
+
+#include "net/protocol/store_receipt.h"
 #include "service/smtp_url.h"
 
 #include "service_process.h"
@@ -129,6 +132,8 @@ TEST(CommandLine, BadUsageIsReportedNotGuessed) {
       {"outbox"},
       {"outbox", "list", "--limit", "0"},
       {"outbox", "list", "--database", "sqlite:///x"},
+      {"store-public-key", "--port", "1"},
+      {"--store-key"},
   };
   for (const auto &args : bad) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -136,6 +141,16 @@ TEST(CommandLine, BadUsageIsReportedNotGuessed) {
   }
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(parse_command_line({"--help"})));
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(parse_command_line({"publish-eula", "-h"})));
+}
+
+TEST(CommandLine, StoreKeyFileForServeAndForThePublicKey) {
+  EXPECT_EQ(std::get<ServeCommand>(parse_command_line({"--store-key", "/k.pem"})).store_key_file,
+            "/k.pem");
+  EXPECT_FALSE(std::get<ServeCommand>(parse_command_line({})).store_key_file);
+  const auto key = std::get<StorePublicKeyCommand>(
+      parse_command_line({"store-public-key", "--data-dir", "/d", "--store-key=/k.pem"}));
+  EXPECT_EQ(key.data_dir, "/d");
+  EXPECT_EQ(key.store_key_file, "/k.pem");
 }
 
 TEST(CommandLine, DatabaseFlagTakesAPostgresqlUrlAndWinsOverTheEnvironment) {
@@ -270,9 +285,24 @@ TEST(ServiceBinary, ServesPublishesAndStopsOnSigterm) {
   EXPECT_EQ(*m.body.member("version"), amf::integer(2));
   EXPECT_EQ(fixture::text_member(m.body, "eula"), "Terms, second edition.\n");
 
+  // The store stand-in serves its products, signed with the key serve made on its first
+  // start; store-public-key prints that key's public half, which the app is set up with.
+  res = client.Get(std::string(kStoreProductsPath));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_TRUE(res->body.starts_with(R"({"products":[{"product_id":"letterangina3")")) << res->body;
+  out.clear();
+  ASSERT_EQ(run_binary({"store-public-key", "--data-dir", data}, out), 0) << out;
+  EXPECT_EQ(out.size(), protocol::kStorePublicKeyChars + 1) << out;
+  EXPECT_EQ(out,
+            StoreKey::load(dir.path() / "data" / kStoreKeyFileName).public_key_base64() + "\n");
+
   client.stop();
   EXPECT_EQ(service.stop(SIGTERM), 0);
   const std::string log = read_file(dir.path() / "stderr.txt");
+  EXPECT_NE(log.find("store key: made a new one in " + data + "/store-key.pem"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("PRIVATE KEY"), std::string::npos);
   EXPECT_NE(log.find("op=get_security_questions status=200 result=ok"), std::string::npos);
   EXPECT_NE(log.find("stopping on SIGTERM"), std::string::npos) << log;
   EXPECT_EQ(log.find(fixture::kTestConstant), std::string::npos);
