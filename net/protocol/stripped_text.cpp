@@ -295,8 +295,10 @@ void put_stripped_item(Cursor &c, const amf::Value &v) {
   case 3:
     c.set(put_stripped_integer(c.room(12), *std::get_if<std::int32_t>(&v.v)));
     return;
-  case 4: {
-    const double d = *std::get_if<double>(&v.v);
+  case 4:
+  case 6: { // JSON has no NaN or infinity: they are null there
+    const double d =
+        v.v.index() == 4 ? *std::get_if<double>(&v.v) : std::get_if<amf::Date>(&v.v)->ms;
     if (std::isfinite(d))
       c.set(put_stripped_number(c.room(kMaxNumberText), d));
     else
@@ -308,9 +310,6 @@ void put_stripped_item(Cursor &c, const amf::Value &v) {
     if (!s.empty()) c.set(put_stripped_chars(c.room(stripped_room(s.size())), s));
     return;
   }
-  case 6:
-    c.set(put_stripped_number(c.room(kMaxNumberText), std::get_if<amf::Date>(&v.v)->ms));
-    return;
   case 7:
     put_stripped_list(c, v.get<amf::Array>()->dense);
     return;

@@ -312,6 +312,7 @@ TEST(StrippedText, OnePassEqualsStrippingTheJsonText) {
                                          amf::Value(amf::Null{}),
                                          amf::Value(amf::Undefined{}),
                                          amf::Date{-86400000.0},
+                                         amf::Date{nan},
                                          amf::ByteArray{{0, 45, 255}},
                                          object,
                                          nested,
