@@ -14,6 +14,7 @@ packages=(
   libboost1.81-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql libpq-dev libcurl4-openssl-dev
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "service/account_context.h"
 
 #include "service/exam_forms.h"
+#include "service/questionnaire.h"
 
 #include <limits>
 #include <stdexcept>
@@ -92,7 +93,7 @@ amf::Value user_record(UnitOfWork &uow, const Account &a) {
   amf::Object o;
   const RecordFields stored = uow.exam_data().load_fields(a.id);
   for (const auto &[name, value] : stored)
-    o.set(name, value);
+    if (!is_questionnaire_field(name)) o.set(name, value);
   for (const auto &[name, value] : derived_fields(stored, a.name))
     o.set(name, value);
   o.set("user_id", amf::integer(a.id));
@@ -100,8 +101,8 @@ amf::Value user_record(UnitOfWork &uow, const Account &a) {
   o.set("email_verified", std::string(a.email_verified ? "1" : "0"));
   o.set("security_questions_setup", std::string(chosen.dense.empty() ? "0" : "1"));
   o.set("security_questions", amf::Value(std::move(chosen)));
-  o.set("answers", amf::Array{});
-  o.set("answer_details", amf::Array{});
+  o.set("is_plus_member", std::string(a.plus_member ? "1" : "0"));
+  put_questionnaire(o, stored);
   return o;
 }
 

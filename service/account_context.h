@@ -63,7 +63,8 @@ amf::Value locked_refusal(UnitOfWork &uow, UserId account_id);
 amf::Value expired_refusal(UnitOfWork &uow, UserId account_id);
 
 // The user record of a login reply: the examination fields saved for the user under their
-// own names, the fields derived from them (exam_forms.h), and the account's own.
+// own names, the fields derived from them (exam_forms.h), the questionnaire
+// (questionnaire.h), and the account's own (is_plus_member among them).
 amf::Value user_record(UnitOfWork &uow, const Account &account);
 
 // The bad_arguments fault of a call whose arguments are not texts.
@@ -78,5 +79,6 @@ void register_registration_handlers(HandlerTable &table, std::shared_ptr<Account
 void register_login_handlers(HandlerTable &table, std::shared_ptr<AccountContext> ctx);
 void register_reactivation_handlers(HandlerTable &table, std::shared_ptr<AccountContext> ctx);
 void register_exam_form_handlers(HandlerTable &table, std::shared_ptr<AccountContext> ctx);
+void register_letter_handlers(HandlerTable &table, std::shared_ptr<AccountContext> ctx);
 
 } // namespace cvn::service

@@ -61,7 +61,7 @@ std::string folded_answer(const std::string &answer) {
 }
 
 bool may_send_code(UnitOfWork &uow, const Account &account, UnixSeconds now) {
-  return uow.outbox().count_to(account.email, now - 3600) < kCodesPerHour;
+  return uow.outbox().count_to(account.email, now - 3600, kPurposeCode) < kCodesPerHour;
 }
 
 void queue_new_code(UnitOfWork &uow, const Account &a, UnixSeconds now, std::string_view purpose) {
@@ -73,6 +73,7 @@ void queue_new_code(UnitOfWork &uow, const Account &a, UnixSeconds now, std::str
   e.body = "Hello " + a.name + ",\n\nyour Corvane verification code is " + code + ".\nUse it to " +
            std::string(purpose) + ". It can be used once, within 15 minutes.\n";
   e.queued_at = now;
+  e.purpose = kPurposeCode;
   uow.outbox().enqueue(e);
 }
 

@@ -127,6 +127,8 @@ Command parse_serve(const std::vector<std::string> &args, std::size_t first) {
       cmd.server.key_file = v;
     } else if (name == "--signing-constant-file") {
       cmd.signing_constant_file = v;
+    } else if (name == "--store-key") {
+      cmd.store_key_file = v;
     } else if (name == "--smtp") {
       std::string error;
       if (!parse_smtp_url(v, error)) return UsageError{"bad --smtp: " + error};
@@ -186,8 +188,16 @@ Command parse_operator(const std::vector<std::string> &args) {
     first = 3;
   } else if (args[0] == "outbox" && verb == "list") {
     cmd.action = Action::ListOutbox;
+  } else if (args[0] == "user" && verb == "member") {
+    if (args.size() < 4 || args[2].starts_with("-") || (args[3] != "on" && args[3] != "off"))
+      return UsageError{"user member needs EMAIL and on or off"};
+    cmd.action = Action::SetMember;
+    cmd.email = args[2];
+    cmd.member = args[3] == "on";
+    first = 4;
   } else {
-    return UsageError{args[0] == "user" ? "user takes list or unlock EMAIL" : "outbox takes list"};
+    return UsageError{args[0] == "user" ? "user takes list, unlock EMAIL or member EMAIL on|off"
+                                        : "outbox takes list"};
   }
   OptionReader r(args, first);
   std::string name, v;
@@ -206,6 +216,38 @@ Command parse_operator(const std::vector<std::string> &args) {
     }
   }
   return cmd;
+}
+
+Command parse_store_public_key(const std::vector<std::string> &args) {
+  StorePublicKeyCommand cmd;
+  OptionReader r(args, 1);
+  std::string name, v;
+  while (r.next(name)) {
+    if (name == "--help" || name == "-h") return HelpCommand{};
+    if (!r.value(v)) return UsageError{name + " needs a value"};
+    if (name == "--data-dir")
+      cmd.data_dir = v;
+    else if (name == "--store-key")
+      cmd.store_key_file = v;
+    else
+      return UsageError{"unknown option " + name};
+  }
+  return cmd;
+}
+
+int run_store_public_key(const StorePublicKeyCommand &cmd) {
+  try {
+    bool made = false;
+    const StoreKey key = open_store_key(cmd.data_dir, cmd.store_key_file, made);
+    if (made)
+      std::fprintf(stderr, "corvane-service: made a new store key in %s\n",
+                   (cmd.data_dir / kStoreKeyFileName).c_str());
+    std::printf("%s\n", key.public_key_base64().c_str());
+    return 0;
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "corvane-service: %s\n", e.what());
+    return 1;
+  }
 }
 
 int run_publish(const PublishCommand &cmd) {
@@ -229,6 +271,7 @@ Command parse_command_line(const std::vector<std::string> &args) {
   if (args[0] == "publish-eula") return parse_publish(args, 1);
   if (args[0] == "user" || args[0] == "outbox") return parse_operator(args);
   if (args[0] == "help") return HelpCommand{};
+  if (args[0] == "store-public-key") return parse_store_public_key(args);
   return UsageError{"unknown command " + args[0]};
 }
 
@@ -264,6 +307,18 @@ StorageConfig resolve_storage(const std::filesystem::path &data_dir,
   return config;
 }
 
+StoreKey open_store_key(const std::filesystem::path &data_dir,
+                        const std::optional<std::filesystem::path> &store_key_file, bool &made) {
+  made = false;
+  if (store_key_file) return StoreKey::load(*store_key_file);
+  std::error_code ec;
+  if (std::filesystem::create_directories(data_dir, ec))
+    std::filesystem::permissions(data_dir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
+  if (ec) throw std::runtime_error("cannot create " + data_dir.string() + ": " + ec.message());
+  return StoreKey::load_or_create(data_dir / kStoreKeyFileName, made);
+}
+
 std::string describe_storage(const StorageConfig &config) {
   if (config.database_url.empty()) return "SQLite in " + config.data_dir.string();
   return "PostgreSQL at " + mask_database_url(config.database_url);
@@ -282,6 +337,8 @@ const char *usage_text() {
       --signing-constant-file F  read the request signing constant from F
                                  (otherwise $CORVANE_SIGNING_CONSTANT, otherwise the
                                  app's built-in default)
+      --store-key FILE           the PEM RSA key store purchases are signed with
+                                 (default DATA-DIR/store-key.pem, made when missing)
       --max-body-bytes N         largest request body accepted (default 4194304)
       --request-timeout-ms N     deadline for a whole request: TLS handshake,
                                  headers and body (default 10000)
@@ -318,9 +375,13 @@ const char *usage_text() {
       one line per account: id, e-mail, name, verified, failed logins, created
   corvane-service user unlock EMAIL [--data-dir DIR] [--database URL]
       clears the account's failed logins, and so its lock
+  corvane-service user member EMAIL on|off [--data-dir DIR] [--database URL]
+      makes the account a member (every clearance letter by e-mail) or not
   corvane-service outbox list [--limit N] [--data-dir DIR] [--database URL]
       the newest N e-mails (default 100), newest first: id, recipient, queued,
       Maildir and relay state, subject (never the body)
+  corvane-service store-public-key [--data-dir DIR] [--store-key FILE]
+      prints the store key's public half (Base64 DER), the app's store_public_key
   corvane-service --help
 )";
 }
@@ -338,6 +399,7 @@ int run_command_line(int argc, char **argv) {
   }
   if (auto *p = std::get_if<PublishCommand>(&cmd)) return run_publish(*p);
   if (auto *o = std::get_if<OperatorCommand>(&cmd)) return run_operator_command(*o);
+  if (auto *k = std::get_if<StorePublicKeyCommand>(&cmd)) return run_store_public_key(*k);
   return run_serve(std::get<ServeCommand>(cmd));
 }
 

@@ -4,6 +4,7 @@
 #include "service/https_server.h"
 #include "service/operator_commands.h"
 #include "service/storage.h"
+#include "service/store/store_key.h"
 
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,8 @@ struct ServeCommand {
   int max_password_age_days = 365;
   int session_idle_minutes = 30;
   std::optional<std::string> smtp_url; // --smtp, checked by parse_smtp_url
+  // --store-key: the store stand-in's RSA key; else <data-dir>/store-key.pem, made when missing.
+  std::optional<std::filesystem::path> store_key_file;
 };
 
 // Settings of `publish-eula`.
@@ -39,13 +42,20 @@ struct PublishCommand {
 
 struct HelpCommand {};
 
+// `store-public-key`: prints the public half of the key `serve` signs store purchases with
+// (made as serve would make it, when missing), for the app's store_public_key setting.
+struct StorePublicKeyCommand {
+  std::filesystem::path data_dir = "var/service";
+  std::optional<std::filesystem::path> store_key_file;
+};
+
 // A command line that cannot be run, with the reason.
 struct UsageError {
   std::string message;
 };
 
-using Command =
-    std::variant<ServeCommand, PublishCommand, OperatorCommand, HelpCommand, UsageError>;
+using Command = std::variant<ServeCommand, PublishCommand, OperatorCommand, HelpCommand, UsageError,
+                             StorePublicKeyCommand>;
 
 // `args` excludes the program name.
 Command parse_command_line(const std::vector<std::string> &args);
@@ -66,6 +76,11 @@ StorageConfig resolve_storage(const std::filesystem::path &data_dir,
 std::string describe_storage(const StorageConfig &config);
 
 const char *usage_text();
+
+// The store key `serve` uses: the --store-key file, else the data directory's own (made, with
+// the directory, when missing; `made` says so).
+StoreKey open_store_key(const std::filesystem::path &data_dir,
+                        const std::optional<std::filesystem::path> &store_key_file, bool &made);
 
 // Runs the whole program; returns the exit status (0 ok, 1 failure, 2 bad usage).
 int run_command_line(int argc, char **argv);

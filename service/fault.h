@@ -24,6 +24,11 @@ inline constexpr std::string_view kTooManyCodes = "too_many_codes";
 // A saved form's field the service refuses; faultDetail names the field, faultString
 // says why, for people.
 inline constexpr std::string_view kInvalidField = "invalid_field";
+// A signed-in caller asking for what its account may not have (a letter it neither bought
+// nor has as a member).
+inline constexpr std::string_view kNotAllowed = "not_allowed";
+// More clearance letters mailed to an address than it may get in an hour.
+inline constexpr std::string_view kTooManyLetters = "too_many_letters";
 } // namespace fault_code
 
 // A fault: `code` for programs, `text` for people, `detail` optional extra context.

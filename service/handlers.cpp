@@ -23,11 +23,19 @@ const amf::Value &Call::arg(std::string_view key) const {
 void HandlerTable::add(std::string_view operation, Handler handler, Admission admission) {
   const protocol::Operation *op = protocol::find_operation(operation);
   if (!op) throw std::logic_error("no catalogue operation " + std::string(operation));
-  if (std::find(op->keys.begin(), op->keys.end(), "user_id") != op->keys.end())
+  const auto has_key = [op](std::string_view key) {
+    return std::find(op->keys.begin(), op->keys.end(), key) != op->keys.end();
+  };
+  if (admission == Admission::SessionOfEmail && (!has_key("user_email") || has_key("user_id")))
+    throw std::logic_error(std::string(operation) + " cannot be admitted by its user_email");
+  if (has_key("user_id") || admission == Admission::SessionOfEmail)
     handler = [policy = sessions_, admission,
                inner = std::move(handler)](const Call &call) -> HandlerResult {
-      if (auto refused = admit(policy, call, admission)) return *refused;
-      return inner(call);
+      const Admitted admitted = admit(policy, call, admission);
+      if (!admitted) return not_signed_in();
+      Call admitted_call = call;
+      admitted_call.admitted_user = *admitted;
+      return inner(admitted_call);
     };
   if (!handlers_.emplace(std::string(operation), std::move(handler)).second)
     throw std::logic_error("handler for " + std::string(operation) + " registered twice");

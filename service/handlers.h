@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct Call {
   // The data: a handler opens one unit of work (storage.transaction or storage.read)
   // for what must change together, so a throw leaves nothing half-written.
   Storage &storage;
+  // The account the handler table admitted the call for, when it admitted it by the
+  // account's e-mail (Admission::SessionOfEmail); the handler has no user_id to read.
+  std::optional<UserId> admitted_user = std::nullopt;
 
   // The argument with this catalogue key; throws std::out_of_range for a key the
   // operation does not have (a handler bug, answered as server_error).
@@ -43,8 +47,10 @@ using Handler = std::function<HandlerResult(const Call &)>;
 
 // Who may make a call that names a user_id: a device holding a live session of that user,
 // or also the device that a locked login of that user refused, while its road back is
-// open (the steps of that road only).
-enum class Admission { Session, SessionOrReactivation };
+// open (the steps of that road only). SessionOfEmail is for an operation that names its
+// account by a `user_email` argument instead: the device must hold a live session of the
+// account that has that address (matched as at login).
+enum class Admission { Session, SessionOrReactivation, SessionOfEmail };
 
 // Handlers by operation name. Operations with no handler answer not_implemented.
 class HandlerTable {
@@ -55,6 +61,7 @@ public:
   // name outside the catalogue or one registered twice. The handler of an operation
   // whose catalogue keys hold user_id runs only after admit() (sessions.h) lets the
   // call through (as `admission` says); otherwise the call gets the not_signed_in fault.
+  // SessionOfEmail is taken only for an operation with a user_email key and no user_id.
   void add(std::string_view operation, Handler handler, Admission admission = Admission::Session);
   const Handler *find(std::string_view operation) const;
 

@@ -5,6 +5,8 @@
 
 #include "service/request_log.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -76,6 +78,42 @@ void write_all(int fd, const std::string &bytes, const fs::path &file) {
   }
 }
 
+// Base64 in lines of 76 characters (RFC 2045), each ended by CRLF.
+std::string base64_lines(const Bytes &bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve(bytes.size() / 57 * 78 + 80);
+  std::size_t line = 0;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    const std::uint32_t v = (std::uint32_t{bytes[i]} << 16) |
+                            (n > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
+                            (n > 2 ? std::uint32_t{bytes[i + 2]} : 0);
+    out += kDigits[(v >> 18) & 63];
+    out += kDigits[(v >> 12) & 63];
+    out += n > 1 ? kDigits[(v >> 6) & 63] : '=';
+    out += n > 2 ? kDigits[v & 63] : '=';
+    if ((line += 4) == 76) {
+      out += "\r\n";
+      line = 0;
+    }
+  }
+  if (line > 0) out += "\r\n";
+  return out;
+}
+
+// A file name as a header parameter may carry it: the service's names are plain already;
+// anything else becomes '_'.
+std::string safe_filename(const std::string &name) {
+  std::string out;
+  for (char ch : name)
+    out += std::isalnum(static_cast<unsigned char>(ch)) || ch == '.' || ch == '-' || ch == '_'
+               ? ch
+               : '_';
+  return out.empty() ? std::string("attachment") : out;
+}
+
 } // namespace
 
 std::string format_message(const QueuedEmail &e, const std::string &from) {
@@ -87,10 +125,32 @@ std::string format_message(const QueuedEmail &e, const std::string &from) {
   m += "Message-ID: <outbox." + std::to_string(e.id) + "." + std::to_string(e.email.queued_at) +
        "@" + header_value(domain_of(from)) + ">\r\n";
   m += "MIME-Version: 1.0\r\n";
+  if (!e.email.attachment) {
+    m += "Content-Type: text/plain; charset=utf-8\r\n";
+    m += "Content-Transfer-Encoding: 8bit\r\n";
+    m += "\r\n";
+    m += crlf_lines(e.email.body);
+    return m;
+  }
+  // The boundary cannot occur in the parts: "=_" is in no base64 line, and the text part is
+  // the service's own.
+  const EmailAttachment &a = *e.email.attachment;
+  const std::string boundary = "=_corvane_outbox_" + std::to_string(e.id);
+  m += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n";
+  m += "\r\n";
+  m += "--" + boundary + "\r\n";
   m += "Content-Type: text/plain; charset=utf-8\r\n";
   m += "Content-Transfer-Encoding: 8bit\r\n";
   m += "\r\n";
   m += crlf_lines(e.email.body);
+  const std::string name = safe_filename(a.filename);
+  m += "--" + boundary + "\r\n";
+  m += "Content-Type: " + header_value(a.content_type) + "; name=\"" + name + "\"\r\n";
+  m += "Content-Transfer-Encoding: base64\r\n";
+  m += "Content-Disposition: attachment; filename=\"" + name + "\"\r\n";
+  m += "\r\n";
+  m += base64_lines(a.bytes);
+  m += "--" + boundary + "--\r\n";
   return m;
 }
 

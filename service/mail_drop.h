@@ -17,7 +17,8 @@
 namespace cvn::service {
 
 // The message text: Date, From, To, Subject, Message-ID and MIME headers, a blank line
-// and the body, with CRLF line ends.
+// and the body, with CRLF line ends. A message with an attachment is multipart/mixed: the
+// body as its text part, then the file in base64.
 std::string format_message(const QueuedEmail &email, const std::string &from);
 
 // The file name of a queued message in the Maildir (the same every time for one row).

@@ -1,5 +1,6 @@
 #include "service/migrations.h"
 
+#include "service/letters/letter_catalogue.h"
 #include "service/seed_data.h"
 
 #include <string>
@@ -194,6 +195,52 @@ void add_web_sessions(sql::Connection &c) {
   )sql");
 }
 
+// The clearance letter catalogue and the categories that list it; membership, which gets
+// every letter without a purchase; and files sent with a message, with what a message is
+// for (so the cap on codes counts codes only: every message queued so far was a code).
+void add_clearance_letters(sql::Connection &c) {
+  c.execute_schema(R"sql(
+    CREATE TABLE clearance_letter (
+      product_id       INTEGER PRIMARY KEY,
+      title            TEXT    NOT NULL,
+      model_number     TEXT    NOT NULL,
+      store_product_id TEXT    UNIQUE,
+      requests         TEXT    NOT NULL
+    );
+    CREATE TABLE clearance_letter_category (
+      category_id INTEGER NOT NULL,
+      product_id  INTEGER NOT NULL REFERENCES clearance_letter (product_id),
+      position    INTEGER NOT NULL,
+      PRIMARY KEY (category_id, product_id)
+    );
+    ALTER TABLE account ADD COLUMN plus_member INTEGER NOT NULL DEFAULT 0
+      CHECK (plus_member IN (0, 1));
+    ALTER TABLE outbox_email ADD COLUMN attachment_name TEXT;
+    ALTER TABLE outbox_email ADD COLUMN attachment_type TEXT;
+    ALTER TABLE outbox_email ADD COLUMN attachment {blob};
+    ALTER TABLE outbox_email ADD COLUMN purpose TEXT NOT NULL DEFAULT '';
+    UPDATE outbox_email SET purpose = 'code';
+  )sql");
+  int position = 0;
+  for (const LetterSeed &letter : letter_seeds()) {
+    std::string requests;
+    for (std::string_view line : letter.requests)
+      requests.append(line).append("\n");
+    const sql::Value store_id = letter.store_id.empty() ? sql::Value(sql::Null{})
+                                                        : sql::Value(std::string(letter.store_id));
+    const sql::Value values[] = {std::int64_t{letter.product_id}, std::string(letter.title),
+                                 letter_model_number(letter.product_id), store_id, requests};
+    c.query("INSERT INTO clearance_letter (product_id, title, model_number, store_product_id, "
+            "requests) VALUES ($1, $2, $3, $4, $5)",
+            std::span<const sql::Value>(values));
+    for (int category : letter.categories)
+      c.query("INSERT INTO clearance_letter_category (category_id, product_id, position) "
+              "VALUES ($1, $2, $3)",
+              category, letter.product_id, position);
+    ++position;
+  }
+}
+
 // Append new steps at the end; never edit one that has shipped.
 constexpr Migration kMigrations[] = {
     {1, "agreements and security questions", &create_initial_schema},
@@ -204,6 +251,7 @@ constexpr Migration kMigrations[] = {
     {6, "examination field history", &add_exam_field_history},
     {7, "the outbox's SMTP relay state", &add_outbox_relay_state},
     {8, "website sessions", &add_web_sessions},
+    {9, "clearance letters, membership and attachments", &add_clearance_letters},
 };
 
 } // namespace

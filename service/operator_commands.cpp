@@ -70,6 +70,22 @@ int unlock_user(Storage &storage, const std::string &email) {
   return 0;
 }
 
+int set_member(Storage &storage, const std::string &email, bool member) {
+  const auto account = storage.transaction([&](UnitOfWork &uow) {
+    auto found = uow.accounts().find_by_email(email);
+    if (found) uow.accounts().set_plus_member(found->id, member);
+    return found;
+  });
+  if (!account) {
+    std::fprintf(stderr, "corvane-service: no account has the address %s\n", shown(email).c_str());
+    return 1;
+  }
+  std::printf("user %lld %s: %s (was %s)\n", static_cast<long long>(account->id),
+              shown(account->email).c_str(), member ? "a member" : "not a member",
+              account->plus_member ? "a member" : "not a member");
+  return 0;
+}
+
 int list_outbox(Storage &storage, int limit) {
   const auto entries = storage.read([&](UnitOfWork &uow) { return uow.outbox().list(limit); });
   std::printf("%s\n", outbox_header().c_str());
@@ -129,6 +145,8 @@ int run_operator_command(const OperatorCommand &cmd) {
       return unlock_user(*storage, cmd.email);
     case OperatorCommand::Action::ListOutbox:
       return list_outbox(*storage, cmd.limit);
+    case OperatorCommand::Action::SetMember:
+      return set_member(*storage, cmd.email, cmd.member);
     }
     return 1;
   } catch (const std::exception &e) {

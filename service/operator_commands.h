@@ -1,5 +1,6 @@
-// The operator's commands: `user list`, `user unlock EMAIL` and `outbox list`, which
-// read and change the data directly, beside or without a running service.
+// The operator's commands: `user list`, `user unlock EMAIL`, `user member EMAIL on|off` and
+// `outbox list`, which read and change the data directly, beside or without a running
+// service.
 #pragma once
 
 #include "service/storage.h"
@@ -11,11 +12,12 @@
 namespace cvn::service {
 
 struct OperatorCommand {
-  enum class Action { ListUsers, UnlockUser, ListOutbox };
+  enum class Action { ListUsers, UnlockUser, ListOutbox, SetMember };
   Action action = Action::ListUsers;
   std::filesystem::path data_dir = "var/service";
   std::optional<std::string> database_url; // --database
-  std::string email;                       // user unlock
+  std::string email;                       // user unlock, user member
+  bool member = false;                     // user member: on or off
   int limit = 100;                         // outbox list: the newest so many
 };
 

@@ -3,6 +3,7 @@
 // history, and the reply is the whole updated user record.
 #include "service/account_context.h"
 #include "service/exam_forms.h"
+#include "service/questionnaire.h"
 
 #include <memory>
 
@@ -32,6 +33,19 @@ void register_exam_form_handlers(HandlerTable &table, std::shared_ptr<AccountCon
   table.add("save_personal", form_saver(ctx, &check_personal));
   table.add("save_medical_history", form_saver(ctx, &check_medical_history));
   table.add("save_certification", form_saver(ctx, &check_certification));
+
+  // The questionnaire is saved whole on every tap, fire-and-forget: its reply is not read.
+  table.add("save_qa_data", [ctx](const Call &call) -> HandlerResult {
+    const UserId user = *user_id_value(call.arg("user_id"));
+    const FormCheck form = check_questionnaire(call);
+    if (form.problem)
+      return Fault{std::string(fault_code::kInvalidField),
+                   form.problem->field + " " + form.problem->reason, form.problem->field};
+    const ChangeSource source{std::string(call.op.name), ctx->clock->now()};
+    call.storage.transaction(
+        [&](UnitOfWork &uow) { uow.exam_data().save_fields(user, form.fields, source); });
+    return amf::Value(true);
+  });
 }
 
 } // namespace cvn::service

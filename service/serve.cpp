@@ -119,7 +119,18 @@ int run_serve(const ServeCommand &cmd) {
     handler_settings.session_idle_seconds = UnixSeconds{cmd.session_idle_minutes} * 60;
     handler_settings.log = [&log](const std::string &line) { log.info(line); };
     Gateway gateway(*storage, default_handlers(handler_settings), gateway_config);
-    const Website website(*storage, WebsiteSettings{handler_settings, {}});
+    WebsiteSettings website_settings{handler_settings, {}};
+    bool key_made = false;
+    website_settings.store_key = std::make_shared<const StoreKey>(
+        open_store_key(cmd.data_dir, cmd.store_key_file, key_made));
+    const std::filesystem::path key_file =
+        cmd.store_key_file.value_or(cmd.data_dir / kStoreKeyFileName);
+    log.info(std::string("store key: ") + (key_made ? "made a new one in " : "") +
+             key_file.string());
+    struct stat store_key_stat {};
+    if (::stat(key_file.c_str(), &store_key_stat) == 0 && (store_key_stat.st_mode & 077))
+      log.info("warning: " + key_file.string() + " is readable by other users");
+    const Website website(*storage, website_settings);
     HttpsServer server(cmd.server, gateway, website, log);
     const int port = server.bind();
     const std::unique_ptr<MailRelay> relay = start_relay(cmd, *storage, handler_settings, log);

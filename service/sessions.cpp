@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace cvn::service {
 namespace {
@@ -50,26 +51,41 @@ Fault not_signed_in() {
   return Fault{std::string(fault_code::kNotSignedIn), "sign in first", ""};
 }
 
-std::optional<Fault> admit(const SessionPolicy &policy, const Call &call, Admission admission) {
-  const std::optional<UserId> user = user_id_value(call.arg("user_id"));
-  if (!user || *user <= 0) return not_signed_in();
+bool holds_live_session(UnitOfWork &uow, const SessionPolicy &policy, UserId user,
+                        const std::string &device, UnixSeconds now) {
+  const auto session = uow.sessions().find(user, device);
+  if (!session) return false;
+  if (now - session->last_seen_at >= policy.idle_seconds) {
+    uow.sessions().end(user, device);
+    return false;
+  }
+  return uow.sessions().touch(user, device, now);
+}
+
+Admitted admit(const SessionPolicy &policy, const Call &call, Admission admission) {
   const UnixSeconds now = policy.now();
   const std::string device(call.device_id);
+  if (admission == Admission::SessionOfEmail) {
+    const auto *email = call.arg("user_email").get<std::string>();
+    if (!email || email->empty()) return std::nullopt;
+    return call.storage.transaction([&](UnitOfWork &uow) -> Admitted {
+      const auto account = uow.accounts().find_by_email(*email);
+      if (!account || !holds_live_session(uow, policy, account->id, device, now))
+        return std::nullopt;
+      return account->id;
+    });
+  }
+  const std::optional<UserId> user = user_id_value(call.arg("user_id"));
+  if (!user || *user <= 0) return std::nullopt;
   const bool live = call.storage.transaction([&](UnitOfWork &uow) {
-    const auto session = uow.sessions().find(*user, device);
-    if (!session) {
-      if (admission != Admission::SessionOrReactivation) return false;
-      const auto road = uow.reactivations().find(*user, device);
-      return road && now < road->expires_at;
-    }
-    if (now - session->last_seen_at >= policy.idle_seconds) {
-      uow.sessions().end(*user, device);
-      return false;
-    }
-    return uow.sessions().touch(*user, device, now);
+    if (uow.sessions().find(*user, device))
+      return holds_live_session(uow, policy, *user, device, now);
+    if (admission != Admission::SessionOrReactivation) return false;
+    const auto road = uow.reactivations().find(*user, device);
+    return road && now < road->expires_at;
   });
-  if (live) return std::nullopt;
-  return not_signed_in();
+  if (live) return *user;
+  return std::nullopt;
 }
 
 } // namespace cvn::service

@@ -37,9 +37,19 @@ std::optional<UserId> user_id_value(const amf::Value &v);
 // about accounts it has not signed in to.
 Fault not_signed_in();
 
-// Nothing when the call's device holds a live session of the call's user_id (which it
-// then touches) or, for Admission::SessionOrReactivation, an open road back into that
-// locked account; else not_signed_in(). An expired session is ended. One unit of work.
-std::optional<Fault> admit(const SessionPolicy &policy, const Call &call, Admission admission);
+// The account a call is admitted for, or nothing (answered with not_signed_in()).
+using Admitted = std::optional<UserId>;
+
+// The call's user_id when the call's device holds a live session of it (which it then
+// touches) or, for Admission::SessionOrReactivation, an open road back into that locked
+// account. For Admission::SessionOfEmail the account is the one whose address is the
+// call's user_email (as login matches it), with the same session rule. An expired session
+// is ended. One unit of work.
+Admitted admit(const SessionPolicy &policy, const Call &call, Admission admission);
+
+// Whether `device` holds a live session of `user` now, inside the caller's unit of work:
+// a live one is touched, an expired one ended.
+bool holds_live_session(UnitOfWork &uow, const SessionPolicy &policy, UserId user,
+                        const std::string &device, UnixSeconds now);
 
 } // namespace cvn::service

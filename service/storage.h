@@ -44,6 +44,7 @@ public:
   virtual ImageStore &images() = 0;
   virtual OutboxStore &outbox() = 0;
   virtual WebSessionStore &web_sessions() = 0;
+  virtual ClearanceLetterStore &letters() = 0;
 };
 
 // The data of one service. Thread-safe: each unit of work gets a connection of its own

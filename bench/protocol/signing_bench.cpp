@@ -1,6 +1,7 @@
 // Cost of signing a request against the cost of hashing the signed bytes alone.
 // Prints Google Benchmark figures, then the signing / raw SHA-256 ratios.
 #include "net/protocol/signing.h"
+#include "net/protocol/text_form.h"
 
 #include <benchmark/benchmark.h>
 
@@ -126,6 +127,21 @@ void BM_CanonicalSaveQaData(benchmark::State &state) {
 }
 BENCHMARK(BM_CanonicalSaveQaData);
 
+// The stripped text alone, written into a kept buffer as request_hash writes it: what the
+// signing adds to the digest's own work.
+void BM_StrippedTextSaveQaData(benchmark::State &state) {
+  const auto &o = op("save_qa_data");
+  const auto values = questionnaire();
+  std::string buf;
+  for (auto _ : state) {
+    detail::TextOut out(buf, 0);
+    detail::write_stripped_canonical(out, o, values, kDevice);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StrippedTextSaveQaData);
+
 void BM_RawSha256SaveQaData(benchmark::State &state) {
   const auto bytes = signed_bytes(canonical_text_of(op("save_qa_data"), questionnaire(), kDevice));
   state.counters["bytes"] = static_cast<double>(bytes.size());
@@ -168,16 +184,20 @@ private:
 
 } // namespace
 
-// Runs five repetitions and reports medians unless told otherwise: a shared build
-// machine is noisy, and one run of a sub-microsecond benchmark can be off by 30%.
+// Runs nine repetitions, interleaved, and reports medians unless told otherwise: a shared
+// build machine is noisy, and one run of a sub-microsecond benchmark can be off by 30%.
 int main(int argc, char **argv) {
   std::vector<char *> args(argv, argv + argc);
   bool repetitions_given = false;
   for (int i = 1; i < argc; ++i)
     repetitions_given =
         repetitions_given || std::string_view(argv[i]).starts_with("--benchmark_repetitions");
-  std::string reps = "--benchmark_repetitions=5", only = "--benchmark_report_aggregates_only=true";
+  // Repetitions of the benchmarks are interleaved at random, so that a load on the machine
+  // that comes and goes weighs on a ratio's two sides alike.
+  std::string reps = "--benchmark_repetitions=9", only = "--benchmark_report_aggregates_only=true",
+              interleave = "--benchmark_enable_random_interleaving=true";
   if (!repetitions_given) {
+    args.insert(args.begin() + 1, interleave.data());
     args.insert(args.begin() + 1, only.data());
     args.insert(args.begin() + 1, reps.data());
   }

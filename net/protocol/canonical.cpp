@@ -69,11 +69,12 @@ void write_canonical(detail::TextOut &out, const Operation &op,
   c.done();
 }
 
-// As above over argument values; strips what it wrote when the operation says so.
+// As above over argument values; an operation that signs a stripped text has it written
+// stripped in the first place.
 void write_canonical(detail::TextOut &out, const Operation &op, std::span<const amf::Value> values,
                      std::string_view device_id) {
   check_arity(op, values.size());
-  const std::size_t start = out.size();
+  if (op.stripped_signature) return detail::write_stripped_canonical(out, op, values, device_id);
   detail::Cursor c(out);
   for (std::size_t i = 0; i < values.size(); ++i) {
     c.put(op.keys[i]);
@@ -89,12 +90,6 @@ void write_canonical(detail::TextOut &out, const Operation &op, std::span<const 
   }
   put_tail(c, op, device_id);
   c.done();
-  if (op.stripped_signature) {
-    // In place: the write position never passes the read position.
-    char *const begin = out.data() + start;
-    char *const end = detail::strip_qa_into(begin, std::string_view(begin, out.size() - start));
-    out.truncate(start + static_cast<std::size_t>(end - begin));
-  }
 }
 
 // Sizes a fresh buffer from the strings among the values, so that growing is rare.

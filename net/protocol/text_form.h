@@ -2,9 +2,11 @@
 #pragma once
 
 #include "net/amf/amf_value.h"
+#include "net/protocol/catalogue.h"
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -18,8 +20,11 @@ namespace cvn::protocol::detail {
 inline char *put_bytes(char *w, std::string_view s) {
   const std::size_t n = s.size();
   const char *p = s.data();
-  if (n > 32) {
+  if (n > 64) {
     std::memcpy(w, p, n);
+  } else if (n >= 32) {
+    std::memcpy(w, p, 32);
+    std::memcpy(w + n - 32, p + n - 32, 32);
   } else if (n >= 16) {
     std::memcpy(w, p, 16);
     std::memcpy(w + n - 16, p + n - 16, 16);
@@ -123,5 +128,19 @@ void append_value_text(TextOut &out, const amf::Value &v);
 
 // Writes the stripped form of src to dst and returns its end; dst may equal src.data().
 char *strip_qa_into(char *dst, std::string_view src);
+
+// Appends strip_qa_text(canonical text) of a stripped operation's call, in one pass
+// (stripped_text.cpp). The values' count must match the operation's keys.
+void write_stripped_canonical(TextOut &out, const Operation &op, std::span<const amf::Value> values,
+                              std::string_view device_id);
+
+// The stripped form of a JSON string's text (its JSON escapes applied, the quotes left out)
+// at w, which has room for 6 * size + 64 bytes; returns the end. Two kernels, which must
+// agree byte for byte: the portable one, and the 64-byte one (AVX-512) where the processor
+// has it (`used` false, nothing written, where not).
+char *put_stripped_chars_scalar(char *w, std::string_view text);
+char *put_stripped_chars_wide_if_available(char *w, std::string_view text, bool &used);
+// The same for strip_qa_into's rule over a text written as it is (room: size + 64 bytes).
+char *put_stripped_raw_wide_if_available(char *w, std::string_view text, bool &used);
 
 } // namespace cvn::protocol::detail

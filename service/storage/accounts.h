@@ -32,6 +32,8 @@ struct Account {
   UnixSeconds password_changed_at = 0;
   // The hash of the password before the last change; empty before any change.
   std::string previous_password_hash;
+  // A member gets every clearance letter by e-mail without buying it; set by an operator.
+  bool plus_member = false;
 };
 
 // E-mail addresses are matched without regard to the case of ASCII letters.
@@ -52,6 +54,8 @@ public:
   // Counts one more wrong password and returns the new count (0 for no such account).
   virtual int count_failed_login(UserId id) = 0;
   virtual void clear_failed_logins(UserId id) = 0;
+  // False when there is no such account.
+  virtual bool set_plus_member(UserId id, bool member) = 0;
   // Every account, by id.
   virtual std::vector<Account> list() = 0;
 };

@@ -14,7 +14,7 @@ std::string email_key(const std::string &email) {
 
 constexpr const char *kAccountColumns =
     "SELECT user_id, name, email, password_hash, email_verified, created_at, failed_logins, "
-    "password_changed_at, previous_password_hash FROM account ";
+    "password_changed_at, previous_password_hash, plus_member FROM account ";
 
 Account account_of(const Row &row) {
   return Account{row.integer(0),
@@ -25,7 +25,8 @@ Account account_of(const Row &row) {
                  row.integer(5),
                  static_cast<int>(row.integer(6)),
                  row.integer(7),
-                 row.text(8)};
+                 row.text(8),
+                 row.integer(9) != 0};
 }
 
 } // namespace
@@ -74,6 +75,12 @@ int SqlAccounts::count_failed_login(UserId id) {
 
 void SqlAccounts::clear_failed_logins(UserId id) {
   c_.query("UPDATE account SET failed_logins = 0 WHERE user_id = $1 AND failed_logins <> 0", id);
+}
+
+bool SqlAccounts::set_plus_member(UserId id, bool member) {
+  return !c_.query("UPDATE account SET plus_member = $1 WHERE user_id = $2 RETURNING user_id",
+                   member, id)
+              .empty();
 }
 
 std::vector<Account> SqlAccounts::list() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "service/storage/accounts.h"
+#include "service/storage/images.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,12 +11,26 @@
 
 namespace cvn::service {
 
+// A file sent with a message (a clearance letter's PDF).
+struct EmailAttachment {
+  std::string filename; // the service's own name: letters, digits, '.', '-', '_'
+  std::string content_type;
+  Bytes bytes;
+};
+
 struct OutgoingEmail {
   std::string to;
   std::string subject;
   std::string body;
   UnixSeconds queued_at = 0;
+  std::optional<EmailAttachment> attachment{};
+  // What the message is for, so caps count only their own kind (kPurposeCode, ...).
+  std::string purpose{};
 };
+
+// The purposes the caps count.
+inline constexpr const char *kPurposeCode = "code";
+inline constexpr const char *kPurposeLetter = "letter";
 
 struct QueuedEmail {
   std::int64_t id = 0;
@@ -60,6 +75,9 @@ public:
   virtual bool mark_sent(std::int64_t id, UnixSeconds at) = 0;
   // How many messages were queued for `address` (exactly as written) after `since`.
   virtual int count_to(const std::string &address, UnixSeconds since) = 0;
+  // The same, counting only the messages of one purpose.
+  virtual int count_to(const std::string &address, UnixSeconds since,
+                       const std::string &purpose) = 0;
 
   // The SMTP relay's side of the outbox, apart from the Maildir's: a message is due while
   // it is neither relayed nor failed and its next_at has come.

@@ -3,21 +3,47 @@
 #include <algorithm>
 
 namespace cvn::service::sql {
+namespace {
+
+// The columns of a whole message, in the order message_of reads them.
+constexpr const char *kMessageColumns = "email_id, recipient, subject, body, queued_at, "
+                                        "attachment_name, attachment_type, attachment, purpose";
+
+QueuedEmail message_of(const Row &row) {
+  QueuedEmail m{row.integer(0), {row.text(1), row.text(2), row.text(3), row.integer(4)}};
+  if (!row.is_null(5)) m.email.attachment = EmailAttachment{row.text(5), row.text(6), row.bytes(7)};
+  m.email.purpose = row.text(8);
+  return m;
+}
+
+} // namespace
 
 std::int64_t SqlOutbox::enqueue(const OutgoingEmail &e) {
   queued_ = true;
+  const Value no_attachment = Null{};
+  const auto &a = e.attachment;
+  const Value values[] = {e.to,
+                          e.subject,
+                          e.body,
+                          e.queued_at,
+                          a ? Value(a->filename) : no_attachment,
+                          a ? Value(a->content_type) : no_attachment,
+                          a ? Value(a->bytes) : no_attachment,
+                          e.purpose};
   return c_
-      .query_one("INSERT INTO outbox_email (recipient, subject, body, queued_at) "
-                 "VALUES ($1, $2, $3, $4) RETURNING email_id",
-                 e.to, e.subject, e.body, e.queued_at)
-      ->integer(0);
+      .query("INSERT INTO outbox_email (recipient, subject, body, queued_at, attachment_name, "
+             "attachment_type, attachment, purpose) "
+             "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) RETURNING email_id",
+             std::span<const Value>(values))
+      .at(0)
+      .integer(0);
 }
 
 std::vector<QueuedEmail> SqlOutbox::pending() {
   std::vector<QueuedEmail> out;
-  for (const Row &row : c_.query("SELECT email_id, recipient, subject, body, queued_at "
-                                 "FROM outbox_email WHERE sent_at IS NULL ORDER BY email_id"))
-    out.push_back({row.integer(0), {row.text(1), row.text(2), row.text(3), row.integer(4)}});
+  for (const Row &row : c_.query(std::string("SELECT ") + kMessageColumns +
+                                 " FROM outbox_email WHERE sent_at IS NULL ORDER BY email_id"))
+    out.push_back(message_of(row));
   return out;
 }
 
@@ -35,6 +61,13 @@ int SqlOutbox::count_to(const std::string &address, UnixSeconds since) {
                               ->integer(0));
 }
 
+int SqlOutbox::count_to(const std::string &address, UnixSeconds since, const std::string &purpose) {
+  return static_cast<int>(c_.query_one("SELECT COUNT(*) FROM outbox_email "
+                                       "WHERE recipient = $1 AND queued_at > $2 AND purpose = $3",
+                                       address, since, purpose)
+                              ->integer(0));
+}
+
 std::vector<RelayClaim> SqlOutbox::claim_for_relay(UnixSeconds now, UnixSeconds lease_until,
                                                    int limit) {
   // The due test is repeated outside the subquery: on PostgreSQL a claim that waited for
@@ -46,12 +79,12 @@ std::vector<RelayClaim> SqlOutbox::claim_for_relay(UnixSeconds now, UnixSeconds 
                "                   WHERE relayed_at IS NULL AND relay_failed_at IS NULL "
                "                     AND next_relay_at <= $2 ORDER BY email_id LIMIT $3) "
                "  AND relayed_at IS NULL AND relay_failed_at IS NULL AND next_relay_at <= $2 "
-               "RETURNING email_id, recipient, subject, body, queued_at, relay_attempts",
+               "RETURNING " +
+                   std::string(kMessageColumns) + ", relay_attempts",
                lease_until, now, limit);
   std::vector<RelayClaim> out;
   for (const Row &row : rows)
-    out.push_back({{row.integer(0), {row.text(1), row.text(2), row.text(3), row.integer(4)}},
-                   static_cast<int>(row.integer(5))});
+    out.push_back({message_of(row), static_cast<int>(row.integer(9))});
   std::sort(out.begin(), out.end(),
             [](const RelayClaim &a, const RelayClaim &b) { return a.message.id < b.message.id; });
   return out;

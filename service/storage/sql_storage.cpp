@@ -80,7 +80,7 @@ public:
   explicit SqlUnitOfWork(sql::Connection &c)
       : reference_(c), accounts_(c), sessions_(c), reactivations_(c), codes_(c),
         security_answers_(c), exam_data_(c), purchases_(c), shares_(c), examiners_(c), images_(c),
-        outbox_(c), web_sessions_(c) {}
+        outbox_(c), web_sessions_(c), letters_(c) {}
 
   ReferenceStore &reference() override { return reference_; }
   AccountStore &accounts() override { return accounts_; }
@@ -95,6 +95,7 @@ public:
   ImageStore &images() override { return images_; }
   OutboxStore &outbox() override { return outbox_; }
   WebSessionStore &web_sessions() override { return web_sessions_; }
+  ClearanceLetterStore &letters() override { return letters_; }
 
   bool queued_mail() const { return outbox_.queued(); }
 
@@ -112,6 +113,7 @@ private:
   sql::SqlImages images_;
   sql::SqlOutbox outbox_;
   sql::SqlWebSessions web_sessions_;
+  sql::SqlClearanceLetters letters_;
 };
 
 // A nested unit of work would wait for a connection its own thread holds (SQLite has

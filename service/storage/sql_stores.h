@@ -29,6 +29,7 @@ public:
                          UnixSeconds changed_at) override;
   int count_failed_login(UserId id) override;
   void clear_failed_logins(UserId id) override;
+  bool set_plus_member(UserId id, bool member) override;
   std::vector<Account> list() override;
 
 private:
@@ -105,6 +106,17 @@ private:
   Connection &c_;
 };
 
+class SqlClearanceLetters final : public ClearanceLetterStore {
+public:
+  explicit SqlClearanceLetters(Connection &c) : c_(c) {}
+  std::vector<ClearanceLetter> in_category(int category_id) override;
+  std::optional<ClearanceLetter> by_store_product(const std::string &store_product_id) override;
+  std::vector<ClearanceLetter> sold_in_store() override;
+
+private:
+  Connection &c_;
+};
+
 class SqlShares final : public ShareStore {
 public:
   explicit SqlShares(Connection &c) : c_(c) {}
@@ -156,6 +168,7 @@ public:
   std::vector<QueuedEmail> pending() override;
   bool mark_sent(std::int64_t id, UnixSeconds at) override;
   int count_to(const std::string &address, UnixSeconds since) override;
+  int count_to(const std::string &address, UnixSeconds since, const std::string &purpose) override;
   std::vector<RelayClaim> claim_for_relay(UnixSeconds now, UnixSeconds lease_until,
                                           int limit) override;
   bool mark_relayed(std::int64_t id, UnixSeconds at) override;

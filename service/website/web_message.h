@@ -47,6 +47,7 @@ struct WebRequest {
   std::string path; // the page's own path
   FormFields query; // from the query string
   FormFields form;  // from an application/x-www-form-urlencoded body (POST only)
+  std::string body; // a json_post route's POST body, as sent
   std::string client_address;
   std::string cookies; // the Cookie header, as sent
 

@@ -10,11 +10,11 @@
 namespace cvn::service {
 namespace {
 
-// application/x-www-form-urlencoded, in any case, with no charset or UTF-8.
-bool is_form_content_type(std::string_view value) {
+// `type` (application/x-www-form-urlencoded, application/json), in any case, with no charset
+// or UTF-8.
+bool is_content_type(std::string_view value, std::string_view type) {
   const std::size_t semicolon = value.find(';');
-  if (!iequals(trim_blanks(value.substr(0, semicolon)), "application/x-www-form-urlencoded"))
-    return false;
+  if (!iequals(trim_blanks(value.substr(0, semicolon)), type)) return false;
   std::string_view params = semicolon == std::string_view::npos ? "" : value.substr(semicolon + 1);
   while (!params.empty()) {
     const std::size_t next = params.find(';');
@@ -113,12 +113,18 @@ WebResponse WebRoutes::route(const IncomingWebRequest &request, std::string_view
                       std::to_string(page.post_throttle->retry_after(request.client_address)));
       return busy;
     }
-    if (!is_form_content_type(request.content_type))
-      return message_page(415, "Something went wrong",
-                          "The page could not read what your browser sent: it was not a form.");
-    auto form = decode_form(request.body);
-    if (!form) return unreadable_request();
-    r.form = std::move(*form);
+    if (page.json_post) {
+      if (!is_content_type(request.content_type, "application/json"))
+        return message_page(415, "Something went wrong", "This address takes JSON only.");
+      r.body = request.body;
+    } else {
+      if (!is_content_type(request.content_type, "application/x-www-form-urlencoded"))
+        return message_page(415, "Something went wrong",
+                            "The page could not read what your browser sent: it was not a form.");
+      auto form = decode_form(request.body);
+      if (!form) return unreadable_request();
+      r.form = std::move(*form);
+    }
   }
   auto fields = decode_form(query);
   if (!fields) return unreadable_request();

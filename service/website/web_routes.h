@@ -31,6 +31,9 @@ struct WebRoute {
   // Counts each POST of a client; past its limit the client gets 429. May be shared by
   // several pages.
   std::shared_ptr<ClientThrottle> post_throttle;
+  // An endpoint for programs, not a form: its POST takes application/json (charset absent
+  // or UTF-8), handed over unread as WebRequest::body.
+  bool json_post = false;
 };
 
 class WebRoutes {
@@ -51,7 +54,8 @@ public:
   //  - GET, HEAD and POST as the page has handlers; any other method, or one with no
   //    handler: 405 with Allow;
   //  - a POST past the page's throttle: 429 with Retry-After;
-  //  - a POST whose content type is not application/x-www-form-urlencoded: 415;
+  //  - a POST whose content type is not application/x-www-form-urlencoded (application/json
+  //    for a json_post route): 415;
   //  - a query or form that decode_form refuses: 400.
   WebResponse dispatch(const IncomingWebRequest &request) const;
 

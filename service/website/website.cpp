@@ -1,5 +1,6 @@
 #include "service/website/website.h"
 
+#include "service/store/store_pages.h"
 #include "service/website/account_page.h"
 #include "service/website/html.h"
 #include "service/website/reset_password.h"
@@ -38,6 +39,16 @@ Website::Website(Storage &storage, const WebsiteSettings &settings) {
                        form_posts});
 
   routes_.add(std::string(kBannerPath), static_file_route("dashboard-banner.jpg", "image/jpeg"));
+  if (settings.store_key) {
+    auto store = std::make_shared<StorePages>(storage, settings.store_key, settings.accounts);
+    routes_.add(
+        std::string(kStoreProductsPath),
+        WebRoute{[store](const WebRequest &r) { return store->products(r); }, {}, false, nullptr});
+    WebRoute purchase{
+        {}, [store](const WebRequest &r) { return store->purchase(r); }, true, nullptr};
+    purchase.json_post = true;
+    routes_.add(std::string(kStorePurchasePath), std::move(purchase));
+  }
 }
 
 } // namespace cvn::service

@@ -1,10 +1,12 @@
 // The website the app opens in the system browser, on the service's own HTTPS host: the
 // terms, the privacy policy, the account page, the reset-password page and the dashboard's
-// banner, each on its route.
+// banner, each on its route; and the store stand-in's two endpoints for the desktop build's
+// billing layer.
 #pragma once
 
 #include "service/handlers.h"
 #include "service/storage.h"
+#include "service/store/store_key.h"
 #include "service/website/client_throttle.h"
 #include "service/website/web_routes.h"
 
@@ -18,6 +20,8 @@ struct WebsiteSettings {
   HandlerSettings accounts;
   // Form posts per client address, over every page that takes them.
   ThrottleLimits form_posts;
+  // The store stand-in's signing key; without one there is no /store/ (store_pages.h).
+  std::shared_ptr<const StoreKey> store_key{};
 };
 
 // Thread-safe: the server calls handle() from many workers at once.

@@ -1,8 +1,12 @@
 // The questionnaire upload: compact JSON, the strip rule and the stripped hash.
 #include "net/protocol/signing.h"
+#include "net/protocol/text_form.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 
 namespace cvn::protocol {
@@ -223,6 +227,112 @@ TEST(SaveQaData, EscapesLeaveTheirBackslashBehind) {
   q.details[0] = "said \"ok\"\tthen left";
   const auto text = canonical_text_of(qa_op(), q.values(), kDevice);
   EXPECT_NE(text.find(R"(answer_detailssaid\ok\\tthenleft,)"), std::string::npos) << text;
+}
+
+// The signed text is written stripped in one pass. It must be, byte for byte, the strip of
+// the JSON canonical text that the text forms give (what the app's strings path signs).
+std::string two_pass(const std::vector<amf::Value> &values, std::string_view device) {
+  std::vector<std::string> texts;
+  for (const amf::Value &v : values)
+    texts.push_back(value_text(v));
+  return strip_qa_text(canonical_text(qa_op(), texts, device));
+}
+
+// Texts with every byte the two rules treat apart, at every offset around the 8- and 64-byte
+// steps of the writers.
+std::vector<std::string> tricky_texts() {
+  const std::vector<std::string> specials = {
+      "\"", "\\",   "\\n",  "\\r",      "\\\\n", "\n", "\r",  "\t",  "\b",
+      "\f", "\x01", "\x1f", "\x0b",     "\x7f",  " ",  "-",   ":",   "/",
+      "?",  "'",    "[]{}", "\xc3\xa9", "\\\"",  "\\", "n\\", "\\\\"};
+  std::vector<std::string> out = {""};
+  for (const std::string &special : specials)
+    for (std::size_t len : {0, 1, 7, 8, 9, 15, 16, 63, 64, 65, 100, 127, 128, 129})
+      for (std::size_t at : {std::size_t{0}, len / 2, len}) {
+        std::string text;
+        for (std::size_t i = 0; i < len; ++i)
+          text += static_cast<char>('a' + i % 26);
+        text.insert(std::min(at, text.size()), special);
+        out.push_back(text);
+      }
+  return out;
+}
+
+TEST(StrippedText, EachKernelIsTheStripOfTheJsonString) {
+  for (const std::string &text : tricky_texts()) {
+    const std::string expected = strip_qa_text(json_string(text));
+    std::string buf(6 * text.size() + 64, '\0');
+    EXPECT_EQ(std::string(buf.data(), detail::put_stripped_chars_scalar(buf.data(), text)),
+              expected)
+        << text;
+    bool wide = false;
+    char *end = detail::put_stripped_chars_wide_if_available(buf.data(), text, wide);
+    if (wide) {
+      EXPECT_EQ(std::string(buf.data(), end), expected) << text;
+    }
+    end = detail::put_stripped_raw_wide_if_available(buf.data(), text, wide);
+    if (wide) {
+      EXPECT_EQ(std::string(buf.data(), end), strip_qa_text(text)) << text;
+    }
+  }
+}
+
+TEST(StrippedText, OnePassEqualsStrippingTheJsonText) {
+  const auto texts = tricky_texts();
+  // Explanations of every tricky kind, 32 to a list, and the same texts as the values that
+  // stand as they are (the user id, the insulin answer, the device id).
+  for (std::size_t first = 0; first < texts.size(); first += 32) {
+    amf::Array details;
+    for (std::size_t i = first; i < first + 32 && i < texts.size(); ++i)
+      details.dense.emplace_back(texts[i]);
+    const std::vector<amf::Value> values = {texts[first], amf::Array{}, details, texts[first]};
+    EXPECT_EQ(canonical_text_of(qa_op(), values, texts[first]), two_pass(values, texts[first]))
+        << texts[first];
+  }
+
+  // Items of every kind, where a list holds them and as whole values.
+  amf::Object object;
+  object.dynamic_members = {{"a-b", "c:d"}, {"n\\", amf::Value(-2.5)}};
+  amf::Array nested;
+  nested.dense = {std::int32_t{-12}, amf::Value("x\\"), amf::Array{}};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<amf::Value> items = {std::int32_t{0},
+                                         std::int32_t{3},
+                                         std::int32_t{9},
+                                         std::int32_t{10},
+                                         std::int32_t{-1},
+                                         std::numeric_limits<std::int32_t>::min(),
+                                         amf::Value(2.0),
+                                         amf::Value(-0.5),
+                                         amf::Value(-1.5e-9),
+                                         amf::Value(nan),
+                                         amf::Value(1e300),
+                                         amf::Value(true),
+                                         amf::Value(false),
+                                         amf::Value(amf::Null{}),
+                                         amf::Value(amf::Undefined{}),
+                                         amf::Date{-86400000.0},
+                                         amf::Date{nan},
+                                         amf::ByteArray{{0, 45, 255}},
+                                         object,
+                                         nested,
+                                         amf::Value(""),
+                                         amf::Value("said \"no\" - \\n ok")};
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    amf::Array answers;
+    for (int i = 0; i < 32; ++i)
+      answers.dense.push_back(items[random() % items.size()]);
+    const amf::Value whole = items[random() % items.size()];
+    const std::vector<amf::Value> values = {whole, answers, amf::Array{}, whole};
+    EXPECT_EQ(canonical_text_of(qa_op(), values, kDevice), two_pass(values, kDevice)) << round;
+  }
+}
+
+TEST(StrippedText, TheKeysAreWhatTheStripKeeps) {
+  // The one-pass writer puts the keys as they are.
+  for (std::string_view key : qa_op().keys)
+    EXPECT_EQ(strip_qa_text(key), key);
 }
 
 } // namespace

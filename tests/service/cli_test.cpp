@@ -1,5 +1,8 @@
 // The command line: option parsing, the signing constant, and the real executable.
 #include "service/cli.h"
+#include "service/store/store_pages.h"
+
+#include "net/protocol/store_receipt.h"
 #include "service/smtp_url.h"
 
 #include "service_process.h"
@@ -123,9 +126,14 @@ TEST(CommandLine, BadUsageIsReportedNotGuessed) {
       {"user", "unlock"},
       {"user", "unlock", "--data-dir", "/d"},
       {"user", "list", "--limit", "5"},
+      {"user", "member", "a@b.co"},
+      {"user", "member", "a@b.co", "yes"},
+      {"user", "member", "--data-dir", "/d", "on"},
       {"outbox"},
       {"outbox", "list", "--limit", "0"},
       {"outbox", "list", "--database", "sqlite:///x"},
+      {"store-public-key", "--port", "1"},
+      {"--store-key"},
   };
   for (const auto &args : bad) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -133,6 +141,16 @@ TEST(CommandLine, BadUsageIsReportedNotGuessed) {
   }
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(parse_command_line({"--help"})));
   EXPECT_TRUE(std::holds_alternative<HelpCommand>(parse_command_line({"publish-eula", "-h"})));
+}
+
+TEST(CommandLine, StoreKeyFileForServeAndForThePublicKey) {
+  EXPECT_EQ(std::get<ServeCommand>(parse_command_line({"--store-key", "/k.pem"})).store_key_file,
+            "/k.pem");
+  EXPECT_FALSE(std::get<ServeCommand>(parse_command_line({})).store_key_file);
+  const auto key = std::get<StorePublicKeyCommand>(
+      parse_command_line({"store-public-key", "--data-dir", "/d", "--store-key=/k.pem"}));
+  EXPECT_EQ(key.data_dir, "/d");
+  EXPECT_EQ(key.store_key_file, "/k.pem");
 }
 
 TEST(CommandLine, DatabaseFlagTakesAPostgresqlUrlAndWinsOverTheEnvironment) {
@@ -177,6 +195,14 @@ TEST(CommandLine, SmtpRelayAndOperatorCommands) {
   EXPECT_EQ(outbox.action, Action::ListOutbox);
   EXPECT_EQ(outbox.limit, 5);
   EXPECT_EQ(std::get<OperatorCommand>(parse_command_line({"outbox", "list"})).limit, 100);
+  for (const auto &[word, member] : {std::pair{"on", true}, std::pair{"off", false}}) {
+    auto set = std::get<OperatorCommand>(
+        parse_command_line({"user", "member", "lee@example.com", word, "--data-dir", "/d"}));
+    EXPECT_EQ(set.action, Action::SetMember);
+    EXPECT_EQ(set.email, "lee@example.com");
+    EXPECT_EQ(set.member, member);
+    EXPECT_EQ(set.data_dir, "/d");
+  }
 }
 
 TEST(SigningConstant, FileThenEnvironmentThenTheAppsDefault) {
@@ -259,9 +285,24 @@ TEST(ServiceBinary, ServesPublishesAndStopsOnSigterm) {
   EXPECT_EQ(*m.body.member("version"), amf::integer(2));
   EXPECT_EQ(fixture::text_member(m.body, "eula"), "Terms, second edition.\n");
 
+  // The store stand-in serves its products, signed with the key serve made on its first
+  // start; store-public-key prints that key's public half, which the app is set up with.
+  res = client.Get(std::string(kStoreProductsPath));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_TRUE(res->body.starts_with(R"({"products":[{"product_id":"letterangina3")")) << res->body;
+  out.clear();
+  ASSERT_EQ(run_binary({"store-public-key", "--data-dir", data}, out), 0) << out;
+  EXPECT_EQ(out.size(), protocol::kStorePublicKeyChars + 1) << out;
+  EXPECT_EQ(out,
+            StoreKey::load(dir.path() / "data" / kStoreKeyFileName).public_key_base64() + "\n");
+
   client.stop();
   EXPECT_EQ(service.stop(SIGTERM), 0);
   const std::string log = read_file(dir.path() / "stderr.txt");
+  EXPECT_NE(log.find("store key: made a new one in " + data + "/store-key.pem"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("PRIVATE KEY"), std::string::npos);
   EXPECT_NE(log.find("op=get_security_questions status=200 result=ok"), std::string::npos);
   EXPECT_NE(log.find("stopping on SIGTERM"), std::string::npos) << log;
   EXPECT_EQ(log.find(fixture::kTestConstant), std::string::npos);
@@ -456,6 +497,27 @@ TEST_P(OperatorCommands, UserListShowsEachAccountAndUnlockClearsItsFailedLogins)
 
   out.clear();
   EXPECT_EQ(run({"user", "unlock", "nobody@example.com"}, out), 1);
+  EXPECT_EQ(out, "corvane-service: no account has the address nobody@example.com\n");
+}
+
+TEST_P(OperatorCommands, UserMemberTurnsMembershipOnAndOff) {
+  storage().transaction([](UnitOfWork &uow) {
+    uow.accounts().create({"Lee Hauler", "Lee@Example.com", "$argon2id$h", kSeedTime});
+  });
+  const auto member = [&] {
+    return storage().read([](UnitOfWork &u) { return u.accounts().find(1)->plus_member; });
+  };
+  EXPECT_FALSE(member()) << "an account starts as no member";
+  std::string out;
+  ASSERT_EQ(run({"user", "member", "lee@EXAMPLE.com", "on"}, out), 0) << out;
+  EXPECT_EQ(out, "user 1 Lee@Example.com: a member (was not a member)\n");
+  EXPECT_TRUE(member());
+  out.clear();
+  ASSERT_EQ(run({"user", "member", "Lee@Example.com", "off"}, out), 0) << out;
+  EXPECT_EQ(out, "user 1 Lee@Example.com: not a member (was a member)\n");
+  EXPECT_FALSE(member());
+  out.clear();
+  EXPECT_EQ(run({"user", "member", "nobody@example.com", "on"}, out), 1);
   EXPECT_EQ(out, "corvane-service: no account has the address nobody@example.com\n");
 }
 
