@@ -231,7 +231,8 @@ void cvn_clearance::buy(const QString &store_id) {
   cvn::platform::Billing *billing = context_.platform().billing;
   try {
     if (!billing) throw cvn::platform::BillingError(kNoBilling.toStdString());
-    billing->purchase({store_id, 1}); // what it returns says nothing the events do not
+    // What it returns says nothing the events do not.
+    billing->purchase({store_id, 1, context_.user_record().user_id().text(), context_.device_id()});
   } catch (const std::exception &e) {
     const QString host = QUrl(context_.settings().website_host).host();
     context_.alert_box().showalert(kErrorTitle, kErrorStart + host.toHtmlEscaped() +

@@ -39,6 +39,10 @@ struct Purchase {
 struct PurchaseRequest {
   QString product_id;
   int quantity = 1;
+  // Who buys, as the store may be told: the account's id at the service and this
+  // installation's id (a store that knows the buyer itself ignores them).
+  QString account_id;
+  QString device_id;
 };
 
 // A product as the store describes it (the app shows none of this).

@@ -44,7 +44,7 @@ bool VerifiedBilling::proven(const Purchase &purchase) const {
   // A genuine record of one letter must not buy another.
   const QJsonDocument record = QJsonDocument::fromJson(data);
   return record.isObject() &&
-         record.object().value(QStringLiteral("productId")).toString() == purchase.product_id &&
+         record.object().value(QStringLiteral("product_id")).toString() == purchase.product_id &&
          !purchase.product_id.isEmpty();
 }
 

@@ -1,17 +1,19 @@
-// The local service's store, as the desktop stand-in uses it:
+// The local service's store, as the desktop stand-in uses it (net/protocol/store_receipt.h
+// has the service's side):
 //
-//   POST <website host>/store/purchase
+//   POST <website host>/store/purchase/
 //   Content-Type: application/json
-//   {"product_id": "sleepapnea2", "quantity": 1}
+//   {"user_id": 42, "device_id": "<this installation's id>", "product_id": "sleepapnea2"}
 //
 //   200, Content-Type: application/json
-//   {"purchase_data": "<JSON text>", "signature": "<Base64>"}
+//   {"purchase": "<JSON text>", "signature": "<Base64>"}
 //
-// `purchase_data` is the store's record of the purchase, as a JSON text inside the JSON
-// answer: {"orderId": "<text>", "productId": "sleepapnea2", "quantity": 1,
-// "purchaseTime": <milliseconds since 1970>}. `signature` is the Base64 of its RSA
-// signature (SHA-256, PKCS#1 v1.5) over the UTF-8 bytes of `purchase_data` exactly as sent,
-// made with the private half of the app's store_public_key setting.
+// `purchase` is the store's record of the purchase, as a JSON text inside the JSON answer:
+// {"order_id": "CVN.<hex>", "user_id": 42, "product_id": "sleepapnea2", "purchased_at":
+// <Unix seconds>, "state": "purchased"}. `signature` is the Base64 of its RSA signature
+// (SHA-256, PKCS#1 v1.5) over the bytes of `purchase` exactly as sent, made with the
+// private half of the app's store_public_key setting. The store sells only to a device that
+// holds a live session of that user.
 //
 // Any other status, a connection that fails, or an answer without both texts is a failed
 // purchase; a JSON body {"error": "<text>"} says why.
@@ -90,8 +92,11 @@ bool DesktopBilling::purchase(const PurchaseRequest &request) {
 void DesktopBilling::post_purchase_to_local_store(const PurchaseRequest &request) {
   QNetworkRequest post(QUrl(website_host_ + QString::fromLatin1(kPurchasePath)));
   post.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-  const QJsonObject body{{QStringLiteral("product_id"), request.product_id},
-                         {QStringLiteral("quantity"), request.quantity}};
+  bool whole = false;
+  const qint64 user_id = request.account_id.toLongLong(&whole);
+  const QJsonObject body{{QStringLiteral("user_id"), whole ? QJsonValue(user_id) : QJsonValue()},
+                         {QStringLiteral("device_id"), request.device_id},
+                         {QStringLiteral("product_id"), request.product_id}};
   QNetworkReply *reply = network_->post(post, QJsonDocument(body).toJson(QJsonDocument::Compact));
   const QString product_id = request.product_id;
   connect(reply, &QNetworkReply::finished, this,
@@ -102,7 +107,7 @@ void DesktopBilling::purchase_answered(QNetworkReply *reply, const QString &prod
   reply->deleteLater();
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-  const QString data = answer.value(QStringLiteral("purchase_data")).toString();
+  const QString data = answer.value(QStringLiteral("purchase")).toString();
   const QString signature = answer.value(QStringLiteral("signature")).toString();
   if (reply->error() != QNetworkReply::NoError || status != 200 || data.isEmpty() ||
       signature.isEmpty()) {

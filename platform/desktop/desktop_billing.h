@@ -19,7 +19,7 @@ class DesktopBilling final : public QObject, public Billing {
   Q_OBJECT
 public:
   // The path of the local service's store endpoint, under the website host.
-  static constexpr const char *kPurchasePath = "/store/purchase";
+  static constexpr const char *kPurchasePath = "/store/purchase/";
 
   // Sells `products` (store product ids). Purchases are posted to `website_host` through
   // `network` (borrowed); with no network, or no host, nothing can be bought.

@@ -168,9 +168,9 @@ TEST_F(DesktopBillingTest, SetUpChecksTheKeyAndAnswersFromTheEventLoop) {
   EXPECT_TRUE(heard.isEmpty()) << "never from inside the call";
   ASSERT_TRUE(spin_until([&] { return !heard.isEmpty(); }));
   EXPECT_EQ(heard, QStringList{"set-up failed"});
-  EXPECT_THROW(checked.purchase({"sleepapnea2", 1}), BillingError);
+  EXPECT_THROW(checked.purchase({"sleepapnea2", 1, {}, {}}), BillingError);
   try {
-    checked.purchase({"sleepapnea2", 1});
+    checked.purchase({"sleepapnea2", 1, {}, {}});
   } catch (const BillingError &e) {
     EXPECT_STREQ(e.what(), "The store is not available on this computer");
   }
@@ -184,7 +184,7 @@ TEST_F(DesktopBillingTest, SetUpChecksTheKeyAndAnswersFromTheEventLoop) {
   checked.query_products({"sleepapnea2", "brainbleed", "anxiety3"}, {});
   ASSERT_TRUE(spin_until([&] { return heard.size() == 2; }));
   EXPECT_EQ(heard, (QStringList{"invalid anxiety3", "loaded 2"}));
-  EXPECT_THROW(checked.purchase({"anxiety3", 1}), BillingError) << "not on the fixed list";
+  EXPECT_THROW(checked.purchase({"anxiety3", 1, {}, {}}), BillingError) << "not on the fixed list";
 }
 
 TEST_F(DesktopBillingTest, APurchaseIsPostedToTheLocalStoreAndItsSignedRecordComesBack) {
@@ -193,15 +193,16 @@ TEST_F(DesktopBillingTest, APurchaseIsPostedToTheLocalStoreAndItsSignedRecordCom
   heard.clear();
 
   const QString record = TestStore::record("brainbleed");
-  const QJsonObject answer{{"purchase_data", record}, {"signature", store().sign(record.toUtf8())}};
+  const QJsonObject answer{{"purchase", record}, {"signature", store().sign(record.toUtf8())}};
   network.answer({QJsonDocument(answer).toJson(), QNetworkReply::NoError});
-  EXPECT_TRUE(checked.purchase({"brainbleed", 1}));
+  EXPECT_TRUE(checked.purchase({"brainbleed", 1, "812", "device-0001"}));
   ASSERT_EQ(network.sent.size(), 1u);
-  EXPECT_EQ(network.sent[0].request.url().toString(), "https://127.0.0.1:8443/store/purchase");
+  EXPECT_EQ(network.sent[0].request.url().toString(), "https://127.0.0.1:8443/store/purchase/");
   EXPECT_EQ(network.sent[0].request.header(QNetworkRequest::ContentTypeHeader).toString(),
             "application/json");
-  EXPECT_EQ(QJsonDocument::fromJson(network.sent[0].body).object(),
-            (QJsonObject{{"product_id", "brainbleed"}, {"quantity", 1}}));
+  EXPECT_EQ(
+      QJsonDocument::fromJson(network.sent[0].body).object(),
+      (QJsonObject{{"user_id", 812}, {"device_id", "device-0001"}, {"product_id", "brainbleed"}}));
   ASSERT_TRUE(spin_until([&] { return !heard.isEmpty(); }));
   ASSERT_EQ(purchases.size(), 1u);
   EXPECT_EQ(purchases[0].product_id, "brainbleed");
@@ -209,13 +210,12 @@ TEST_F(DesktopBillingTest, APurchaseIsPostedToTheLocalStoreAndItsSignedRecordCom
 
   // A record signed by another key, an answer without a signature, and no store at all.
   heard.clear();
-  const QJsonObject forged{{"purchase_data", record},
-                           {"signature", TestStore().sign(record.toUtf8())}};
+  const QJsonObject forged{{"purchase", record}, {"signature", TestStore().sign(record.toUtf8())}};
   network.answer({QJsonDocument(forged).toJson(), QNetworkReply::NoError});
-  network.answer({R"({"purchase_data":"{}"})", QNetworkReply::NoError});
+  network.answer({R"({"purchase":"{}"})", QNetworkReply::NoError});
   network.answer({{}, QNetworkReply::ConnectionRefusedError});
   for (int i = 0; i < 3; ++i)
-    checked.purchase({"brainbleed", 1});
+    checked.purchase({"brainbleed", 1, {}, {}});
   ASSERT_TRUE(spin_until([&] { return heard.size() == 3; }));
   EXPECT_EQ(purchases[0].state, TransactionState::Failed);
   EXPECT_EQ(heard.mid(1),

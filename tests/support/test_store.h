@@ -50,8 +50,8 @@ public:
 
   // The store's record of one purchase of `product_id`.
   static QString record(const QString &product_id, const QString &order = "GPA.0001") {
-    return QStringLiteral(
-               R"({"orderId":"%1","productId":"%2","quantity":1,"purchaseTime":1767225600000})")
+    return QStringLiteral(R"({"order_id":"%1","user_id":812,"product_id":"%2",)"
+                          R"("purchased_at":1767225600,"state":"purchased"})")
         .arg(order, product_id);
   }
 
