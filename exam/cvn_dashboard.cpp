@@ -18,10 +18,11 @@ cvn_dashboard::cvn_dashboard(cvn::ScreenContext &context, cvn_exam_menu &exam_me
     : ScreenController(context, QStringLiteral("dashboard_mc"),
                        QStringLiteral("dashboard_mobile_mc"), QStringLiteral("dashboard_bg_mc")),
       exam_menu_(exam_menu), sign_out_(std::move(sign_out)) {
-  cvn::ScreenDef view = cvn::view_row(
-      "dashboard", "dashboard_mc", "dashboard_mobile_mc", "dashboard_bg_mc",
-      cvn::ViewGroup::LoggedIn, cvn::fits::under_logo_left,
-      {1, cvn::FitRule::Limit::Screen, 0, cvn::FitRule::Left::Zero, cvn::FitRule::Top::Header});
+  // Portrait: the screen's width under the header; the layout scrolls what the screen does
+  // not show.
+  cvn::ScreenDef view =
+      cvn::view_row("dashboard", "dashboard_mc", "dashboard_mobile_mc", "dashboard_bg_mc",
+                    cvn::ViewGroup::LoggedIn, cvn::fits::under_logo_left, cvn::fits::under_header);
   view.hides_both_groups = true;
   context.catalog().add_view(std::move(view));
   // A saved form's reply is the new record: the marks follow it without a new login.

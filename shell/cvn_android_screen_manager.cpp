@@ -316,11 +316,16 @@ void cvn_android_screen_manager::fit_headers() {
   menu.scale_to_width(screenWidthPortrait);
   menu.set_x(0);
   menu.set_y(0);
+  // The menu's panel is as high as the portrait screen, its items scrolling inside it.
+  if (QQuickItem *item = menu.item(); item && menu.scale() > 0)
+    item->setProperty("visibleHeight", screenHeightPortrait / menu.scale());
 }
 
 void cvn_android_screen_manager::fit_header_links() {
   // The links lie over the logo bar and are scaled with it; in the bar's units each link
-  // is as high as the bar and as wide as the designed dashboard link.
+  // is as wide as the designed dashboard link and as high as the bar, or, where the bar is
+  // drawn lower than a touch target, a target's height: the link's words stay centred on the
+  // bar and the rest of its target reaches below it.
   Control links = layout(QStringLiteral("floating_links_mc"));
   Control logo = layout(QStringLiteral("logo_mc"));
   if (!links.exists() || !logo.exists()) return;
@@ -333,7 +338,9 @@ void cvn_android_screen_manager::fit_header_links() {
   Control register_link = links.child(QStringLiteral("register_mc"));
   Control about = links.child(QStringLiteral("about_mc"));
   const qreal link_width = dashboard.design_width();
-  const qreal link_height = logo.design_height();
+  constexpr qreal kTargetDp = 48;
+  const qreal link_height =
+      s > 0 ? std::max(logo.design_height(), kTargetDp / s) : logo.design_height();
   for (Control link : {dashboard, login, register_link, about}) {
     if (!link.exists()) continue;
     link.item()->setWidth(link_width);
@@ -351,7 +358,7 @@ void cvn_android_screen_manager::fit_header_links() {
   if (signout.exists() && s > 0) {
     signout.set_scale(1 / s);
     signout.set_x(dashboard.x() - signout.design_width() / s);
-    signout.set_y((link_height - signout.design_height() / s) / 2);
+    signout.set_y((logo.design_height() - signout.design_height() / s) / 2);
   }
 }
 

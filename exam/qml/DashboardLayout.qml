@@ -1,5 +1,8 @@
 // The dashboard: the five steps of the driver's part of the exam form, each done or to do,
 // and (in landscape) the ways to the rest of the app. The banner sits at the foot.
+// Landscape: the title with a short intro on one line, the steps under it within the
+// designed 640, the places at the right. Portrait: one column that scrolls what the screen
+// does not show (the landscape steps scroll too, should a text come out longer).
 import QtQuick
 import "../../shell/qml"
 import "../../shell/qml/Theme.js" as Theme
@@ -8,29 +11,102 @@ Rectangle {
     id: layout
     property bool portraitLayout: false
     readonly property bool wide: !portraitLayout
-    // Landscape: the title, the intro and the five steps within the designed 640.
-    readonly property real rowHeight: wide ? 90 : 120
+    // Each row holds its button with clear room above and below it.
+    readonly property real rowHeight: Theme.targetHeight + (wide ? 12 : 22)
     width: wide ? 1280 : 720
-    height: wide ? 640 : 1140
+    height: wide ? 640 : 1080
     color: Theme.screen
+    // How much of the layout the screen shows (set by the screen manager): the page scrolls
+    // what lies below.
+    property real visibleHeight: height
 
-    CvnText {
-        id: title
-        x: Theme.margin
-        y: layout.wide ? 16 : 32
-        width: layout.wide ? 700 : layout.width - 2 * Theme.margin
-        kind: "title"
-        text: "Your dashboard"
-        Accessible.role: Accessible.Heading
-    }
-    CvnText {
-        id: intro
-        x: Theme.margin
-        y: title.y + title.height + 4
-        width: title.width
-        kind: "secondary"
-        // One line in landscape, so that the five steps fit the designed height.
-        text: "Finish these five steps before your exam."
+    CvnScrollPane {
+        id: page
+        width: layout.wide ? todo.x + todo.width + 24 : layout.width
+        height: Math.min(layout.height, layout.visibleHeight)
+        contentHeight: layout.wide ? todo.y + todo.height + 8 : banner.y + banner.height + 24
+
+        CvnText {
+            id: title
+            x: Theme.margin
+            y: layout.wide ? 10 : 32
+            width: layout.wide ? implicitWidth : layout.width - 2 * Theme.margin
+            kind: "title"
+            text: "Your dashboard"
+            Accessible.role: Accessible.Heading
+        }
+        // Landscape: beside the title, on its baseline.
+        CvnText {
+            id: intro
+            x: layout.wide ? title.x + title.width + 24 : Theme.margin
+            y: layout.wide ? title.y + title.baselineOffset - baselineOffset
+                           : title.y + title.height + 4
+            width: layout.wide ? todo.x + todo.width - x : title.width
+            kind: "secondary"
+            font.pixelSize: layout.wide ? Theme.noteSize : Theme.bodySize
+            maximumLineCount: layout.wide ? 1 : 3
+            elide: Text.ElideRight
+            text: layout.wide ? "Five steps before your exam" : "Finish these five steps before your exam."
+        }
+
+        Card {
+            objectName: "dashboard_todo_mc"
+            id: todo
+            x: Theme.margin
+            y: layout.wide ? title.y + title.height + 6 : intro.y + intro.height + Theme.gap
+            width: layout.wide ? 700 : layout.width - 2 * Theme.margin
+            height: steps.height + 2 * steps.y
+            Accessible.role: Accessible.List
+            Accessible.name: "Your steps"
+
+            Column {
+                id: steps
+                y: layout.wide ? 4 : 8
+                Step {
+                    index: 1
+                    text: "Personal information"
+                    detail: "Name, address and license"
+                    buttonName: "Start your personal information"
+                }
+                Step {
+                    index: 2
+                    text: "Medical history"
+                    detail: "Medicines, surgeries and doctors"
+                    buttonName: "Start your medical history"
+                }
+                Step {
+                    index: 3
+                    text: "Medical certificate"
+                    detailName: "certificate_expiration_message_txt"
+                    detail: "Add the dates of your current certificate"
+                    buttonText: "Update"
+                    buttonName: "Update your medical certificate"
+                }
+                Step {
+                    index: 4
+                    text: "Health questions"
+                    detail: "32 questions about your health"
+                    buttonName: "Start the health questions"
+                }
+                Step {
+                    index: 5
+                    text: "Signature"
+                    detail: "Sign your part of the form"
+                    buttonText: "Sign"
+                    buttonName: "Sign your form"
+                }
+            }
+        }
+        CvnText {
+            id: menuNote
+            visible: !layout.wide
+            x: Theme.margin
+            y: todo.y + todo.height + 20
+            width: layout.width - 2 * Theme.margin
+            kind: "secondary"
+            font.pixelSize: Theme.noteSize
+            text: "Your exam form, your certificate and the examiner finder are in the menu."
+        }
     }
 
     // One step of the to-do list: its mark, what it is, and the button that opens it.
@@ -42,10 +118,8 @@ Rectangle {
         property string detailName
         property string buttonText: "Start"
         property string buttonName: "Open " + label.text.toLowerCase()
-        // Room for a detail of two lines in landscape (the certificate's expiry).
-        property bool tall: false
         width: todo.width
-        height: layout.rowHeight + (tall && layout.wide ? 22 : 0)
+        height: layout.rowHeight
 
         Rectangle {
             visible: step.index > 1
@@ -108,56 +182,6 @@ Rectangle {
         }
     }
 
-    Card {
-        objectName: "dashboard_todo_mc"
-        id: todo
-        x: Theme.margin
-        y: intro.y + intro.height + (layout.wide ? 12 : Theme.gap)
-        width: layout.wide ? 700 : layout.width - 2 * Theme.margin
-        height: steps.height + 16
-        Accessible.role: Accessible.List
-        Accessible.name: "Your steps"
-
-        Column {
-            id: steps
-            y: 8
-            Step {
-                index: 1
-                text: "Personal information"
-                detail: "Name, address and license"
-                buttonName: "Start your personal information"
-            }
-            Step {
-                index: 2
-                text: "Medical history"
-                detail: "Medicines, surgeries and doctors"
-                buttonName: "Start your medical history"
-            }
-            Step {
-                index: 3
-                text: "Medical certificate"
-                detailName: "certificate_expiration_message_txt"
-                tall: true
-                detail: "Add the dates of your current certificate"
-                buttonText: "Update"
-                buttonName: "Update your medical certificate"
-            }
-            Step {
-                index: 4
-                text: "Health questions"
-                detail: "32 questions about your health"
-                buttonName: "Start the health questions"
-            }
-            Step {
-                index: 5
-                text: "Signature"
-                detail: "Sign your part of the form"
-                buttonText: "Sign"
-                buttonName: "Sign your form"
-            }
-        }
-    }
-
     // Landscape only: the places the portrait layout reaches through its side menu.
     Column {
         id: places
@@ -165,7 +189,7 @@ Rectangle {
         x: 780
         y: 20
         width: layout.width - Theme.margin - x
-        spacing: 16
+        spacing: 12
         CvnButton {
             objectName: "exam_form_mc"
             width: places.width
@@ -208,21 +232,15 @@ Rectangle {
             }
         }
     }
-    CvnText {
-        visible: !layout.wide
-        x: Theme.margin
-        y: todo.y + todo.height + 20
-        width: layout.width - 2 * Theme.margin
-        kind: "secondary"
-        font.pixelSize: Theme.noteSize
-        text: "Your exam form, your certificate and the examiner finder are in the menu."
-    }
 
-    // The banner: the loaded image is placed inside and kept within the box.
+    // The banner: the loaded image is placed inside and kept within the box. Landscape: under
+    // the places; portrait: at the foot of the page, under the note about the menu.
     Rectangle {
+        id: banner
         objectName: "ad_container_mc"
+        parent: layout.wide ? layout : page.contentItem
         x: layout.wide ? places.x : Theme.margin
-        y: layout.wide ? 544 : layout.height - height - 40
+        y: layout.wide ? places.y + places.height + 12 : menuNote.y + menuNote.height + Theme.gap
         width: layout.wide ? places.width : layout.width - 2 * Theme.margin
         height: layout.wide ? 80 : 120
         color: "transparent"

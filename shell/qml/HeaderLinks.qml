@@ -24,13 +24,16 @@ Item {
         Accessible.role: Accessible.Link
         Accessible.name: current ? label.text + ", current page" : label.text
         Accessible.focusable: true
+        // The link may be taller than the bar (its touch target reaches below a bar drawn
+        // lower than a target): what it shows is centred on the bar.
         RoundedBox {
             // Register stands out as a white outlined pill, the current page as a white
             // filled one; focus shows a solid ring.
             visible: link.outlined || link.current || link.activeFocus
-            anchors.centerIn: parent
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: (links.height - height) / 2
             width: Math.min(parent.width - 16, label.implicitWidth + 44)
-            height: Math.min(parent.height - 16, 56)
+            height: Math.min(links.height - 16, 56)
             radius: height / 2
             color: link.current ? Theme.paper : "transparent"
             border.width: link.activeFocus ? 4 : 2
@@ -38,7 +41,8 @@ Item {
         }
         Text {
             id: label
-            anchors.centerIn: parent
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: (links.height - height) / 2
             color: link.current ? Theme.brand : Theme.paper
             font.family: Theme.font
             font.pixelSize: Theme.bodySize

@@ -27,7 +27,6 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <optional>
 #include <set>
 
@@ -660,12 +659,6 @@ constexpr Surface kSurfaces[] = {
     {"tablet-portrait", {800, 1280}}, {"tablet-landscape", {1280, 800}},
 };
 
-// Screens that another piece of work is reshaping now (the dashboard, the exam menu, the
-// header links and the menus): what the rules find on them is printed, not failed, until that work
-// lands and its entry here goes.
-const std::set<std::string> kReshapedElsewhere = {"dashboard", "exam-form", "headers",
-                                                  "mobile-menu", "mobile-menu-signed-in"};
-
 class ScreenShotTest : public ::testing::TestWithParam<Shot> {};
 
 TEST_P(ScreenShotTest, ReadsAtEverySizeInBothOrientations) {
@@ -697,12 +690,6 @@ TEST_P(ScreenShotTest, ReadsAtEverySizeInBothOrientations) {
     EXPECT_GE(distinct_colours(image, 16), 16) << "a blank picture";
 
     const QStringList findings = testing::design_findings(*layout, surface.size);
-    if (kReshapedElsewhere.count(shot.name)) {
-      if (!findings.isEmpty())
-        std::cout << "[ NOTE     ] " << shot.name << " at " << surface.name
-                  << ", reshaped elsewhere:\n  " << joined(findings) << "\n";
-      continue;
-    }
     EXPECT_TRUE(findings.isEmpty()) << instance.toStdString() << ":\n  " << joined(findings);
   }
 }

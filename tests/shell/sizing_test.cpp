@@ -84,11 +84,11 @@ TEST_F(SizingTest, EachFamilyScalesToTheWidthAndFallsBackToItsHeightLimit) {
        false,
        {1280, 900},
        [](S s, QSizeF d) { return at((s.H - s.L) / d.height(), d, 0, s.L); }},
-      {"dashboard in portrait, limited to the screen",
+      {"dashboard in portrait, never shrunk: it scrolls",
        "dashboard_mobile_mc",
        true,
        {720, 3000},
-       [](S s, QSizeF d) { return at(s.H / d.height(), d, 0, s.P); }},
+       [](S s, QSizeF d) { return at(s.W / d.width(), d, 0, s.P); }},
       {"examiner list, kept at the left",
        "find_cme_list_mc",
        false,
@@ -290,6 +290,31 @@ TEST_F(SizingTest, HeadersLinksAndMenuSpanTheirOrientationsWidth) {
   EXPECT_NEAR(signout.height(), signout_link.design_height(), 0.01);
   EXPECT_NEAR(signout.right(), dashboard.left(), 0.01);
   EXPECT_NEAR(signout.center().y(), L / 2, 0.01);
+}
+
+// Where the bar is drawn lower than a touch target (a small phone held sideways), each link's
+// target reaches below the bar, which keeps its height; and the portrait menu's panel is as
+// high as the screen at every size, its items scrolling inside it.
+TEST_F(SizingTest, LinksReachBelowALowBarAndTheMenuIsAsHighAsTheScreen) {
+  const Control logo = driver->control("logo_mc");
+  const Control menu = driver->control("mobile_menu_mc");
+  for (const QSize size : {QSize(640, 360), QSize(360, 640), QSize(800, 1280), QSize(412, 915)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    ASSERT_TRUE(driver->resize(size.width(), size.height())) << driver->error().toStdString();
+    const qreal wide = std::max(size.width(), size.height());
+    const qreal narrow = std::min(size.width(), size.height());
+    const qreal bar = wide * logo.design_height() / logo.design_width();
+    EXPECT_NEAR(screens().get_header_height_landscape(), bar, 0.01) << "the bar keeps its height";
+    for (const char *link : {"floating_links_mc/login_mc", "floating_links_mc/register_mc",
+                             "floating_links_mc/about_mc", "floating_links_mc/dashboard_mc"}) {
+      const QRectF r = rect(link);
+      EXPECT_NEAR(r.y(), 0, 0.01) << link;
+      EXPECT_NEAR(r.height(), std::max<qreal>(bar, 48), 0.01) << link;
+    }
+    // As high as the screen, or as the designed menu where that is shorter.
+    const qreal panel = std::min(wide, menu.design_height() * narrow / menu.design_width());
+    EXPECT_NEAR(rect("mobile_menu_mc/menu_slide_mc").height(), panel, 0.01);
+  }
 }
 
 TEST_F(SizingTest, ScrollPanesRunToTheBottomAndAreTwiceTheScreenWide) {
