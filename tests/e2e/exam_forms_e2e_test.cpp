@@ -5,6 +5,7 @@
 #include "exam/cvn_certification.h"
 #include "exam/cvn_dashboard.h"
 #include "exam/cvn_medical_history.h"
+#include "exam/cvn_pass_qa_new.h"
 #include "exam/cvn_personal.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combo.h"
@@ -168,6 +169,79 @@ TEST_F(ExamFormsTest, AnImpossibleDateIsRefusedAndNothingOfTheFormIsStored) {
   driver->controller<cvn_authentication>()->logout();
   ASSERT_TRUE(sign_in(*driver, email, kPassword));
   EXPECT_EQ(driver->text("personal_mobile_mc/city_txt"), "") << "nothing was stored";
+}
+
+// The questionnaire against the real service: answers given in both orientations, a turn
+// mid-way, three Yes answers explained with text a signature must carry exactly (quotes,
+// a backslash, a line break, a tab, non-ASCII), then out and in again: all as it was.
+TEST_F(ExamFormsTest, TheQuestionnaireSurvivesATurnALogoutAndANewLogin) {
+  auto driver = boot_past_agreement();
+  ASSERT_TRUE(driver);
+  const QString email = QStringLiteral("questions.e2e@example.com");
+  ASSERT_TRUE(register_account(*driver, QStringLiteral("Quinn Question"), email));
+  auto *qa = driver->controller<cvn_pass_qa_new>();
+  cvn_android_screen_manager &screens = driver->context().screens();
+  screens.show_qa();
+  driver->settle();
+  auto page = [&] {
+    return screens.is_portrait() ? QStringLiteral("q_a_new_mobile_mc/")
+                                 : QStringLiteral("q_a_new_mc/");
+  };
+  const QString explanations[] = {
+      QStringLiteral("Concussion \"mild\" in 2015\\ no after-effects"),
+      QStringLiteral("Lisinopril 10 mg\tdaily — contrôlée"),
+      QStringLiteral("Type 2; A1C 6.8 {Dr. Ruiz}"),
+  };
+  const int explained[] = {1, 7, 13};
+  for (int n = 1; n <= 32; ++n) {
+    if (n == 17) {
+      ASSERT_TRUE(driver->resize(kLandscape.width(), kLandscape.height()));
+    }
+    const bool yes = n == 1 || n == 7 || n == 13;
+    ASSERT_TRUE(driver->tap(page() + (yes          ? "yes_mc"
+                                      : n % 5 == 0 ? "not_sure_mc"
+                                                   : "no_mc")))
+        << n << driver->error().toStdString();
+    if (n == 13) {
+      ASSERT_TRUE(driver->tap(page() + "insulin_used_mc/no_mc"));
+    }
+    for (int k = 0; k < 3; ++k) {
+      if (explained[k] != n) continue;
+      ASSERT_TRUE(driver->tap(page() + "more_info_mc"));
+      const QString more = screens.is_portrait() ? QStringLiteral("qa_more_info_mobile_mc/")
+                                                 : QStringLiteral("qa_more_info_mc/");
+      for (const char *layout : {"qa_more_info_mc/answer_txt", "qa_more_info_mobile_mc/answer_txt"})
+        driver->control(QString::fromLatin1(layout)).set_text(explanations[k]);
+      driver->advance(400);
+      ASSERT_TRUE(driver->tap(more + "save_response_mc")) << driver->error().toStdString();
+    }
+    ASSERT_TRUE(driver->tap(page() + "next_mc"));
+  }
+  auto saves_pending = [&] {
+    for (const RecordedCall &call : driver->records())
+      if (call.sent.operation == "save_qa_data" && call.outcome == Outcome::Pending) return true;
+    return false;
+  };
+  ASSERT_TRUE(driver->wait_until([&] { return !saves_pending(); }));
+  for (const RecordedCall &call : driver->records()) {
+    if (call.sent.operation != "save_qa_data") continue;
+    ASSERT_EQ(call.outcome, Outcome::Result)
+        << "every save signed and taken: " << call.detail.toStdString();
+  }
+  const cvn::QuestionnaireState before = qa->state();
+
+  ASSERT_TRUE(driver->resize(kPortrait.width(), kPortrait.height()));
+  driver->controller<cvn_authentication>()->logout();
+  ASSERT_TRUE(driver->wait_for_call("logout"));
+  ASSERT_TRUE(sign_in(*driver, email, kPassword));
+  const cvn::QuestionnaireState after = qa->state();
+  EXPECT_EQ(after.responses, before.responses);
+  EXPECT_EQ(after.insulin_used, cvn::QuestionnaireState::No);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(after.additional_info_answers[explained[k] - 1], explanations[k]);
+  EXPECT_EQ(after.answer(1), cvn::QuestionnaireState::Yes);
+  EXPECT_EQ(after.answer(5), cvn::QuestionnaireState::NotSure);
+  EXPECT_EQ(after.answer(2), cvn::QuestionnaireState::No);
 }
 
 // Its own service, stopped before the save.
