@@ -19,6 +19,13 @@ if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
 fi
 
 export CORVANE_CA_FILE="${CORVANE_CA_FILE:-$PWD/var/tls/ca.pem}"
+# The local store signs purchases with the key in its data directory; the app checks them
+# with its public half.
+if [ -z "${CORVANE_STORE_PUBLIC_KEY:-}" ]; then
+  CORVANE_STORE_PUBLIC_KEY="$(build/default/service/corvane-service store-public-key \
+    --data-dir var/service 2>/dev/null || true)"
+  export CORVANE_STORE_PUBLIC_KEY
+fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "run-app: no display here; running the app headless through a short script instead"
   mkdir -p var/screenshots
