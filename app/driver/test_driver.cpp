@@ -1,5 +1,8 @@
 #include "test_driver.h"
 
+#include "letters/cvn_clearance.h"
+#include "platform/desktop/desktop_billing.h"
+
 #include "app/app_root.h"
 #include "app/app_window.h"
 #include "app/driver/recording_network.h"
@@ -109,11 +112,17 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
   billing_.set_up = options.billing == BillingOption::failing
                         ? platform::FakeBilling::SetUp::fails
                         : platform::FakeBilling::SetUp::succeeds;
+  platform::Billing *billing = options.billing == BillingOption::none ? nullptr : &billing_;
+  if (options.billing == BillingOption::desktop) {
+    desktop_billing_ = std::make_unique<platform::DesktopBilling>(
+        cvn_clearance::store_product_ids(), network_.get(), options.settings.website_host);
+    billing = desktop_billing_.get();
+  }
   window_ = std::make_unique<AppWindow>(
       options.settings,
       platform::PlatformServices{store_, &clock_, network_.get(), &browser_,
                                  options.push == DriverOptions::Push::none ? nullptr : &push_,
-                                 options.billing == BillingOption::none ? nullptr : &billing_},
+                                 billing},
       options.surface, remoting);
   if (!window_->load(error)) return false;
   // The start-up routine sends the first calls, so the driver listens before it runs.

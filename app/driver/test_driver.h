@@ -63,7 +63,16 @@ struct DriverOptions {
   // The store's billing: a fake that records what it is asked and raises the events the
   // test chooses (billing()), one that says it is unsupported, one whose set-up fails or
   // whose start throws, or none at all. The working one answers the set-up at once.
-  enum class Billing { working, unsupported, failing, throwing, none } billing = Billing::working;
+  // `desktop` is the desktop stand-in, buying from the service's store at the settings'
+  // website host.
+  enum class Billing {
+    working,
+    unsupported,
+    failing,
+    throwing,
+    none,
+    desktop
+  } billing = Billing::working;
   // Website requests for these URL paths (on any host) are answered by the driver with a
   // canned status and body, from the first request on (the start-up's banner included).
   std::vector<std::pair<QString, WebAnswer>> web_answers;
@@ -164,6 +173,7 @@ private:
   platform::RecordingBrowser browser_;
   platform::FakePush push_;
   platform::FakeBilling billing_;
+  std::unique_ptr<platform::Billing> desktop_billing_;
   platform::MemorySecureStore own_store_;
   platform::MemorySecureStore *store_ = &own_store_;
   std::unique_ptr<RecordingNetwork> network_;

@@ -139,6 +139,19 @@ std::unique_ptr<service::Storage> LocalService::open_data() const {
   return service::open_storage(data_);
 }
 
+QString LocalService::store_public_key() const {
+  QProcess print;
+  print.start(
+      QStringLiteral(CORVANE_SERVICE_PATH),
+      {QStringLiteral("store-public-key"), QStringLiteral("--data-dir"), dir_.filePath("data")});
+  if (!print.waitForFinished(kStartMs) || print.exitCode() != 0) return {};
+  return QString::fromLatin1(print.readAllStandardOutput()).trimmed();
+}
+
+QString LocalService::website_host() const {
+  return QStringLiteral("https://127.0.0.1:%1").arg(port_);
+}
+
 QString LocalService::gateway_url() const {
   return QStringLiteral("https://127.0.0.1:%1/amfphp/Amfphp/index.php").arg(port_);
 }

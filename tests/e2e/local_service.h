@@ -39,6 +39,11 @@ public:
   // The service's data, opened beside it, for what a test must set up that no call can
   // (a password grown old, say).
   std::unique_ptr<service::Storage> open_data() const;
+  // The public half of the store's signing key (Base64, as the app's store_public_key
+  // setting); empty when it cannot be read.
+  QString store_public_key() const;
+  // The website host the app's pages and store calls go to.
+  QString website_host() const;
   // What the service logged.
   QString log_file() const { return dir_.filePath("service.log"); }
   // The messages the service mailed to `address`, oldest first, as their whole text.
