@@ -7,6 +7,7 @@
 #include "shell/screen_catalog.h"
 #include "shell/touch_input.h"
 
+#include <QPointer>
 #include <QQuickItem>
 
 using Answer = cvn::QuestionnaireState::Answer;
@@ -145,11 +146,13 @@ void cvn_pass_qa_new::hide() {
 }
 
 void cvn_pass_qa_new::init_data() {
+  save_waiting_ = false; // a change of the last driver's never goes out under this one
   state_ = cvn::QuestionnaireState::from_record(context_.user_record());
   goto_page();
 }
 
 void cvn_pass_qa_new::reset() {
+  save_waiting_ = false;
   current_question = 1;
   goto_page();
 }
@@ -195,9 +198,24 @@ void cvn_pass_qa_new::show_insulin() {
           .set_look(state_.insulin_used == answers[k] ? kChosen : kPlain);
 }
 
+// One save in flight at a time: two sent together could be stored in either order, and the
+// older state would then overwrite the newer one. A change made meanwhile is sent when the
+// call in flight ends, with the whole state of that moment (which holds every change).
 void cvn_pass_qa_new::save() {
+  if (save_in_flight_) {
+    save_waiting_ = true;
+    return;
+  }
+  save_in_flight_ = true;
   context_.gateway().save_qa_data(context_.user_record().user_id(), state_.responses,
-                                  state_.additional_info_answers, state_.insulin_used);
+                                  state_.additional_info_answers, state_.insulin_used,
+                                  [this, alive = QPointer<cvn_pass_qa_new>(this)] {
+                                    if (!alive) return;
+                                    save_in_flight_ = false;
+                                    if (!save_waiting_) return;
+                                    save_waiting_ = false;
+                                    save();
+                                  });
 }
 
 void cvn_pass_qa_new::pan_down() {

@@ -75,4 +75,6 @@ private:
   std::function<void(int)> show_clearance_letters_;
   cvn::KeyboardPan *pan_ = nullptr;
   cvn::KeyboardPan *more_info_pan_ = nullptr;
+  bool save_in_flight_ = false; // a save_qa_data call has not ended yet
+  bool save_waiting_ = false;   // a change came while it was in flight
 };

@@ -49,7 +49,8 @@ QString cvn_amfphp::generate_hash(const QString &canonical) const {
       std::string_view(utf8.constData(), std::size_t(utf8.size()))));
 }
 
-void cvn_amfphp::send(const char *operation, std::vector<amf::Value> own, Route route) {
+void cvn_amfphp::send(const char *operation, std::vector<amf::Value> own, Route route,
+                      std::function<void()> finished) {
   // Every operation method names a catalogue operation and passes its keys' values in
   // order; the gateway's tests hold each method to the catalogue. Should the two ever part,
   // nothing unsigned or misnumbered goes out: the call ends as failed.
@@ -57,6 +58,7 @@ void cvn_amfphp::send(const char *operation, std::vector<amf::Value> own, Route 
   if (!found || found->keys.size() != own.size()) {
     qCCritical(lcGateway) << "not sent:" << operation << "does not match the catalogue";
     onFault();
+    if (finished) finished();
     return;
   }
   const cvn::protocol::Operation &op = *found;
@@ -79,17 +81,23 @@ void cvn_amfphp::send(const char *operation, std::vector<amf::Value> own, Route 
   // reported to observers, just before it goes.
   transport_.call(QStringLiteral("corvane.%1").arg(QString::fromLatin1(operation)), std::move(args),
                   {.result =
-                       [this, route](const amf::Value &reply) {
+                       [this, route, finished](const amf::Value &reply) {
                          if (routes_) routes_->notices.service_answered();
                          deliver(route, reply);
+                         if (finished) finished();
                        },
                    .fault =
-                       [this](const amf::Value &fault) {
+                       [this, finished](const amf::Value &fault) {
                          if (routes_) routes_->notices.service_answered();
                          onFault();
                          refused_field(fault);
+                         if (finished) finished();
                        },
-                   .failure = [this](const cvn::net::CallFailure &failure) { failed(failure); },
+                   .failure =
+                       [this, finished](const cvn::net::CallFailure &failure) {
+                         failed(failure);
+                         if (finished) finished();
+                       },
                    .sending = [this, sent = std::move(sent)] { emit call_sent(sent); }});
 }
 
@@ -231,10 +239,11 @@ void cvn_amfphp::save_certification(const cvn::net::CertificationFields &f,
 }
 
 void cvn_amfphp::save_qa_data(const RemoteId &user_id, const QList<int> &answers,
-                              const QStringList &answer_details, int insulin_used) {
+                              const QStringList &answer_details, int insulin_used,
+                              std::function<void()> finished) {
   send("save_qa_data",
        {id(user_id), list_of(answers), list_of(answer_details), amf::integer(insulin_used)},
-       nullptr);
+       nullptr, std::move(finished));
 }
 
 void cvn_amfphp::get_clearance_letters(const RemoteId &category_id) {

@@ -67,8 +67,10 @@ public:
                             const RemoteId &user_id);
   void save_certification(const cvn::net::CertificationFields &fields, const RemoteId &user_id);
   // `answers`: the answer codes of the questions; `answer_details`: their explanations.
+  // `finished` runs once the call has ended (result, fault or failure).
   void save_qa_data(const RemoteId &user_id, const QList<int> &answers,
-                    const QStringList &answer_details, int insulin_used);
+                    const QStringList &answer_details, int insulin_used,
+                    std::function<void()> finished = {});
   void get_clearance_letters(const RemoteId &category_id);
   void send_clearance_letter(const QString &user_email, const RemoteId &product_id);
   void email_form_link(const RemoteId &user_id, const QString &user_email);
@@ -84,7 +86,9 @@ private:
   // Hands a result to its owner's handler; null for the replies that go no further.
   using Route = void (*)(const cvn::net::ReplyRoutes &, const amf::Value &);
 
-  void send(const char *operation, std::vector<amf::Value> own, Route route);
+  // `finished`, when given, runs once the call has ended, whatever its outcome.
+  void send(const char *operation, std::vector<amf::Value> own, Route route,
+            std::function<void()> finished = {});
   void deliver(Route route, const amf::Value &reply);
   void onFault();
   // A refused field of a saved form goes to the notice line.

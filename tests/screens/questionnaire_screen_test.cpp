@@ -22,6 +22,9 @@ protected:
     qa()->bind_texts({[](int n) { return QStringLiteral("Help %1").arg(n); },
                       [](int n) { return QStringLiteral("Q%1: tell us more").arg(n); }});
     qa()->bind_clearance_letters([this](int category) { categories.push_back(category); });
+    // The service takes every save at once; the test of the save queue answers by hand.
+    fake->answer(QStringLiteral("save_qa_data"),
+                 net::FakeRemoting::Answer::result(amf::Value(true)));
   }
   cvn_pass_qa_new *qa() const { return driver->controller<cvn_pass_qa_new>(); }
   // Opens the questionnaire at question n.
@@ -81,6 +84,25 @@ TEST_F(QuestionnaireTest, AnEmptyRecordStartsAtQuestionOneAndTheFirstTapSendsThe
   EXPECT_EQ(last_save().answers[0], 0) << "a second tap clears it";
   EXPECT_EQ(fake->count("save_qa_data"), 2u);
   EXPECT_EQ(look("yes_mc"), 1);
+}
+
+// One save at a time: changes made while one is in flight go in the next, which carries
+// the whole state of that moment; nothing older can land after it.
+TEST_F(QuestionnaireTest, ChangesMadeWhileASaveIsInFlightGoInTheNextOne) {
+  fake->forget_answer(QStringLiteral("save_qa_data"));
+  sign_in();
+  open(3);
+  ASSERT_TRUE(tap("yes_mc")) << error();
+  ASSERT_TRUE(tap("no_mc")) << error();
+  ASSERT_TRUE(tap("next_mc")) << error();
+  ASSERT_TRUE(tap("not_sure_mc")) << error();
+  EXPECT_EQ(fake->count("save_qa_data"), 1u) << "the first is still in flight";
+  EXPECT_EQ(last_save().answers[2], 1);
+  fake->reply_to(fake->sent().size() - 1, net::FakeRemoting::Answer::failure());
+  driver->settle();
+  ASSERT_EQ(fake->count("save_qa_data"), 2u) << "a failed one ends too";
+  EXPECT_EQ(last_save().answers[2], 2);
+  EXPECT_EQ(last_save().answers[3], 3) << "the whole state of the moment";
 }
 
 TEST_F(QuestionnaireTest, EachAnswerShowsItsPanelAndTheLetterLinkOpensItsCategory) {
