@@ -174,7 +174,7 @@ void cvn_authentication::handle_login(const amf::Value &reply) {
   password_note_.reset();
   context_.user_record().replace(reply);
   load_user_info();
-  if (tag_device_) tag_device_(user());
+  if (tag_device_) tag_device_();
   for (const char *field : {"username_txt", "password_txt"})
     set_both_text(QString::fromLatin1(field), {});
   if (is_zero(reply.member("email_verified")))

@@ -26,9 +26,7 @@ public:
   explicit cvn_authentication(cvn::ScreenContext &context);
   void bind_user_screens(UserScreens screens) { user_screens_ = std::move(screens); }
   // What tags the device with the user after each successful login (push notifications).
-  void bind_device_tagging(std::function<void(const std::optional<amf::Value> &)> tag) {
-    tag_device_ = std::move(tag);
-  }
+  void bind_device_tagging(std::function<void()> tag) { tag_device_ = std::move(tag); }
 
   void show() override;
   void hide() override;
@@ -63,5 +61,5 @@ private:
   cvn::PasswordResetPopup *reset_password_;
   cvn::ReactivationPopups *reactivation_;
   UserScreens user_screens_;
-  std::function<void(const std::optional<amf::Value> &)> tag_device_;
+  std::function<void()> tag_device_;
 };

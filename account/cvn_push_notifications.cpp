@@ -1,24 +1,9 @@
 #include "cvn_push_notifications.h"
 
-#include "net/client/amf_qt.h"
 #include "platform/push.h"
 #include "shell/screen_context.h"
 
 #include <exception>
-
-namespace {
-
-// A record field as a tag value: texts as they are, whole numbers in decimal.
-QString tag_value(const std::optional<amf::Value> &user, const char *name) {
-  const amf::Value *v = user ? user->member(name) : nullptr;
-  if (!v) return {};
-  if (const auto *s = v->get<std::string>()) return cvn::net::text_of(*s);
-  if (const auto *i = v->get<std::int32_t>()) return QString::number(*i);
-  if (const auto *d = v->get<double>()) return QString::number(*d, 'g', 15);
-  return {};
-}
-
-} // namespace
 
 cvn_push_notifications::cvn_push_notifications(cvn::ScreenContext &context)
     : ScreenController(context, QStringLiteral(""), QStringLiteral(""), QStringLiteral("")) {
@@ -32,11 +17,11 @@ cvn_push_notifications::cvn_push_notifications(cvn::ScreenContext &context)
   }
 }
 
-void cvn_push_notifications::set_user_data(const std::optional<amf::Value> &user) {
+void cvn_push_notifications::set_user_data() {
   if (!ready_) return;
-  const QString id = user ? tag_value(user, "user_id") : QString();
+  const cvn::UserRecord &user = context_.user_record();
   context_.platform().push->send_tags(
-      {{QStringLiteral("user_id"), user ? id : QStringLiteral("0")},
-       {QStringLiteral("first_name"), tag_value(user, "first_name")},
-       {QStringLiteral("last_name"), tag_value(user, "last_name")}});
+      {{QStringLiteral("user_id"), user.has_value() ? user.text("user_id") : QStringLiteral("0")},
+       {QStringLiteral("first_name"), user.text("first_name")},
+       {QStringLiteral("last_name"), user.text("last_name")}});
 }

@@ -14,7 +14,7 @@ public:
 
   // Sends the tags user_id ("0" without a record), first_name and last_name of the user
   // record; nothing on a device without push, or one whose set-up failed.
-  void set_user_data(const std::optional<amf::Value> &user);
+  void set_user_data();
 
 private:
   bool ready_ = false;

@@ -169,8 +169,7 @@ void app_root::create_controllers() {
   keep("signature", new cvn_signature(ctx));
   keep("things_you_should_know_new", new cvn_things_you_should_know_new(ctx));
   auto *push = keep("push_notifications", new cvn_push_notifications(ctx));
-  authentication->bind_device_tagging(
-      [push](const std::optional<amf::Value> &user) { push->set_user_data(user); });
+  authentication->bind_device_tagging([push] { push->set_user_data(); });
   keep("mobile_menu", new cvn_mobile_menu(ctx, *about, sign_out));
   // Not one of the registry's entries: the shell's line for what the app could not do.
   controllers_.emplace_back(new cvn_notice(ctx));

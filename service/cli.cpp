@@ -84,6 +84,24 @@ const LimitOption *find_limit(const std::vector<LimitOption> &limits, const std:
   return nullptr;
 }
 
+// --data-dir and --database, which every command that opens the data takes.
+bool is_data_option(const std::string &name) {
+  return name == "--data-dir" || name == "--database";
+}
+
+// Takes the value of one of them; the usage error of a bad one.
+std::optional<UsageError> take_data_option(const std::string &name, const std::string &v,
+                                           std::filesystem::path &data_dir,
+                                           std::optional<std::string> &database_url) {
+  if (name == "--data-dir") {
+    data_dir = v;
+    return std::nullopt;
+  }
+  if (!is_postgresql_url(v)) return UsageError{"--database needs a postgresql:// URL"};
+  database_url = v;
+  return std::nullopt;
+}
+
 Command parse_serve(const std::vector<std::string> &args, std::size_t first) {
   ServeCommand cmd;
   ServerConfig &c = cmd.server;
@@ -116,11 +134,8 @@ Command parse_serve(const std::vector<std::string> &args, std::size_t first) {
       if (!parse_int(v, cmd.server.port, 0, 65535)) return UsageError{"bad --port " + v};
     } else if (name == "--bind") {
       cmd.server.bind_address = v;
-    } else if (name == "--data-dir") {
-      cmd.data_dir = v;
-    } else if (name == "--database") {
-      if (!is_postgresql_url(v)) return UsageError{"--database needs a postgresql:// URL"};
-      cmd.database_url = v;
+    } else if (is_data_option(name)) {
+      if (auto bad = take_data_option(name, v, cmd.data_dir, cmd.database_url)) return *bad;
     } else if (name == "--cert") {
       cmd.server.cert_file = v;
     } else if (name == "--key") {
@@ -153,11 +168,8 @@ Command parse_publish(const std::vector<std::string> &args, std::size_t first) {
   while (r.next(name)) {
     if (name == "--help" || name == "-h") return HelpCommand{};
     if (!r.value(v)) return UsageError{name + " needs a value"};
-    if (name == "--data-dir") {
-      cmd.data_dir = v;
-    } else if (name == "--database") {
-      if (!is_postgresql_url(v)) return UsageError{"--database needs a postgresql:// URL"};
-      cmd.database_url = v;
+    if (is_data_option(name)) {
+      if (auto bad = take_data_option(name, v, cmd.data_dir, cmd.database_url)) return *bad;
     } else if (name == "--file") {
       cmd.file = v;
     } else if (name == "--version") {
@@ -204,11 +216,8 @@ Command parse_operator(const std::vector<std::string> &args) {
   while (r.next(name)) {
     if (name == "--help" || name == "-h") return HelpCommand{};
     if (!r.value(v)) return UsageError{name + " needs a value"};
-    if (name == "--data-dir") {
-      cmd.data_dir = v;
-    } else if (name == "--database") {
-      if (!is_postgresql_url(v)) return UsageError{"--database needs a postgresql:// URL"};
-      cmd.database_url = v;
+    if (is_data_option(name)) {
+      if (auto bad = take_data_option(name, v, cmd.data_dir, cmd.database_url)) return *bad;
     } else if (name == "--limit" && cmd.action == Action::ListOutbox) {
       if (!parse_int(v, cmd.limit, 1, 1'000'000)) return UsageError{"bad --limit " + v};
     } else {

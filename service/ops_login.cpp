@@ -25,20 +25,23 @@ void open_road(UnitOfWork &uow, UserId id, const std::string &device, UnixSecond
   uow.reactivations().open(id, device, now + kReactivationSeconds);
 }
 
-// Counts a wrong password; the refusal to give, the locked one (with the road back opened
-// for this device) once the count reaches the maximum.
-amf::Value wrong_password(const AccountContext &ctx, UnitOfWork &uow, const PasswordCheck &check,
-                          const std::string &device, UnixSeconds now, bool say_when_changed) {
-  if (!check.account) {
-    uow.accounts().count_failed_login(0); // the write a wrong password takes; no account has id 0
-    return invalid_login();
+// The login's answer to a sign-in the shared rules settled (sign_in.h). A locked one opens
+// the road back for this device; the previous password is told when it changed.
+amf::Value login_reply(UnitOfWork &uow, const SignIn &outcome, const PasswordCheck &check,
+                       const std::string &device, UnixSeconds now) {
+  switch (outcome.verdict) {
+  case SignInVerdict::Locked:
+    open_road(uow, outcome.account->id, device, now);
+    return locked_refusal(uow, outcome.account->id);
+  case SignInVerdict::Expired:
+    return expired_refusal(uow, outcome.account->id);
+  case SignInVerdict::Accepted:
+    uow.sessions().start(outcome.account->id, device, now);
+    return user_record(uow, *outcome.account);
+  case SignInVerdict::Refused:
+    break;
   }
-  const UserId id = check.account->id;
-  if (uow.accounts().count_failed_login(id) >= ctx.max_failed_logins) {
-    open_road(uow, id, device, now);
-    return locked_refusal(uow, id);
-  }
-  if (say_when_changed && check.previous)
+  if (!check.right && check.previous)
     return invalid_login(age_in_days(now - check.account->password_changed_at));
   return invalid_login();
 }
@@ -55,20 +58,7 @@ void register_login_handlers(HandlerTable &table, std::shared_ptr<AccountContext
     const std::string device(call.device_id);
     const PasswordCheck check = check_password(*ctx, call.storage, *username, *password, now);
     return call.storage.transaction([&](UnitOfWork &uow) {
-      if (!check.right) return wrong_password(*ctx, uow, check, device, now, true);
-      // Read again: a lock or a change may have come while the hash was checked.
-      const auto current = uow.accounts().find(check.account->id);
-      if (!current || current->password_hash != check.account->password_hash)
-        return invalid_login();
-      // A locked account is refused even with the right password.
-      if (current->failed_logins >= ctx->max_failed_logins) {
-        open_road(uow, current->id, device, now);
-        return locked_refusal(uow, current->id);
-      }
-      uow.accounts().clear_failed_logins(current->id);
-      if (ctx->is_expired(*current, now)) return expired_refusal(uow, current->id);
-      uow.sessions().start(current->id, device, now);
-      return user_record(uow, *current);
+      return login_reply(uow, settle_sign_in(*ctx, uow, check, now), check, device, now);
     });
   });
 
@@ -85,8 +75,11 @@ void register_login_handlers(HandlerTable &table, std::shared_ptr<AccountContext
     const PasswordCheck check = check_password(*ctx, call.storage, *email, *password, now);
     if (!check.right) {
       // A lock it brings shows at the next login; this road shows the plain refusal.
-      call.storage.transaction(
-          [&](UnitOfWork &uow) { wrong_password(*ctx, uow, check, device, now, false); });
+      call.storage.transaction([&](UnitOfWork &uow) {
+        const SignIn outcome = settle_sign_in(*ctx, uow, check, now);
+        if (outcome.verdict == SignInVerdict::Locked)
+          open_road(uow, outcome.account->id, device, now);
+      });
       return invalid_login();
     }
     const Account &account = *check.account;
