@@ -7,6 +7,7 @@ namespace cvn::platform {
 
 class Billing;
 class Browser;
+class Camera;
 class Clock;
 class Push;
 class SecureStore;
@@ -19,6 +20,7 @@ struct PlatformServices {
   Browser *browser = nullptr;
   Push *push = nullptr;       // none: the device has no push service
   Billing *billing = nullptr; // none: the device cannot buy from the store
+  Camera *camera = nullptr;   // none: the device has no camera interface at all
 };
 
 } // namespace cvn::platform

@@ -15,6 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql libpq-dev libcurl4-openssl-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils
+  libdeflate-dev libvips-tools
 )
 
 missing=()
