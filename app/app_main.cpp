@@ -5,6 +5,7 @@
 #include "letters/cvn_clearance.h"
 #include "platform/desktop/desktop_billing.h"
 #include "platform/desktop/desktop_browser.h"
+#include "platform/desktop/desktop_photo_picker.h"
 #include "platform/desktop/desktop_push.h"
 #include "platform/desktop/encrypted_file_store.h"
 #include "platform/desktop/store_key_source.h"
@@ -133,12 +134,16 @@ int app_main(int argc, char **argv) {
   // The desktop buys the letters the app sells from the local service's store.
   platform::DesktopBilling billing(cvn_clearance::store_product_ids(), &network,
                                    settings.website_host);
-  AppWindow window(settings, {&store, &clock, &network, &browser, &push, &billing}, kPhonePortrait);
+  // The desktop has no camera app: the photos of the form are picked from files.
+  platform::DesktopPhotoPicker photo_picker;
+  AppWindow window(settings, {&store, &clock, &network, &browser, &push, &billing, &photo_picker},
+                   kPhonePortrait);
   QString error;
   if (!window.load(&error)) {
     print_error(QStringLiteral("the layouts could not be loaded:\n") + error);
     return 1;
   }
+  photo_picker.show_in(*window.view().engine(), window.view());
   // Ctrl+R turns the phone: width and height swap, which the app sees as a rotation.
   QShortcut rotate(QKeySequence(Qt::CTRL | Qt::Key_R), &window.view());
   QObject::connect(&rotate, &QShortcut::activated, [&window] {

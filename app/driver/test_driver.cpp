@@ -2,6 +2,7 @@
 
 #include "letters/cvn_clearance.h"
 #include "platform/desktop/desktop_billing.h"
+#include "platform/desktop/desktop_photo_picker.h"
 
 #include "app/app_root.h"
 #include "app/app_window.h"
@@ -118,13 +119,21 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
         cvn_clearance::store_product_ids(), network_.get(), options.settings.website_host);
     billing = desktop_billing_.get();
   }
+  using CameraOption = DriverOptions::Camera;
+  camera_.available_ = options.camera != CameraOption::unavailable;
+  platform::Camera *camera = options.camera == CameraOption::none ? nullptr : &camera_;
+  if (options.camera == CameraOption::desktop) {
+    photo_picker_ = std::make_unique<platform::DesktopPhotoPicker>();
+    camera = photo_picker_.get();
+  }
   window_ = std::make_unique<AppWindow>(
       options.settings,
       platform::PlatformServices{store_, &clock_, network_.get(), &browser_,
                                  options.push == DriverOptions::Push::none ? nullptr : &push_,
-                                 billing},
+                                 billing, camera},
       options.surface, remoting);
   if (!window_->load(error)) return false;
+  if (photo_picker_) photo_picker_->show_in(*window_->view().engine(), window_->view());
   // The start-up routine sends the first calls, so the driver listens before it runs.
   QObject::connect(
       &window_->root().gateway(), &cvn_amfphp::call_sent, wiring_.get(),

@@ -5,6 +5,7 @@
 #include "app/driver/recording_network.h"
 #include "net/client/cvn_amfphp.h"
 #include "platform/fake/fake_billing.h"
+#include "platform/fake/fake_camera.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_push.h"
 #include "platform/fake/memory_secure_store.h"
@@ -22,6 +23,9 @@
 
 class QNetworkReply;
 
+namespace cvn::platform {
+class DesktopPhotoPicker;
+} // namespace cvn::platform
 namespace cvn::net {
 class FakeRemoting;
 class RemotingTransport;
@@ -73,6 +77,10 @@ struct DriverOptions {
     none,
     desktop
   } billing = Billing::working;
+  // The camera: a fake that answers each launch as the test sets it (camera()), one that
+  // says no camera interface is available, none at all, or the desktop's photo picker
+  // over the driver's window.
+  enum class Camera { working, unavailable, none, desktop } camera = Camera::working;
   // Website requests for these URL paths (on any host) are answered by the driver with a
   // canned status and body, from the first request on (the start-up's banner included).
   std::vector<std::pair<QString, WebAnswer>> web_answers;
@@ -149,6 +157,9 @@ public:
   platform::FakePush &push() { return push_; }
   // The store as the app reaches it (through the app's own purchase checks).
   platform::FakeBilling &billing() { return billing_; }
+  platform::FakeCamera &camera() { return camera_; }
+  // The desktop's photo picker (DriverOptions::Camera::desktop); null otherwise.
+  platform::DesktopPhotoPicker *photo_picker() { return photo_picker_.get(); }
   platform::MemorySecureStore &store() { return *store_; }
   // Every address the app asked the system to open.
   const std::vector<QUrl> &opened_addresses() const { return browser_.opened; }
@@ -174,6 +185,8 @@ private:
   platform::FakePush push_;
   platform::FakeBilling billing_;
   std::unique_ptr<platform::Billing> desktop_billing_;
+  platform::FakeCamera camera_;
+  std::unique_ptr<platform::DesktopPhotoPicker> photo_picker_;
   platform::MemorySecureStore own_store_;
   platform::MemorySecureStore *store_ = &own_store_;
   std::unique_ptr<RecordingNetwork> network_;
