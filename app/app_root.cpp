@@ -23,6 +23,7 @@
 #include "guidance/cvn_things_you_should_know_new.h"
 #include "letters/cvn_clearance.h"
 #include "net/client/cvn_amfphp.h"
+#include "net/client/https_image_transfers.h"
 #include "net/client/remoting_connection.h"
 #include "shell/alerts.h"
 #include "shell/content_texts.h"
@@ -52,7 +53,7 @@ const QString kDataNotKept =
 
 app_root::app_root(cvn::Settings settings, cvn::platform::PlatformServices platform,
                    QQuickWindow &stage, QQuickItem &root_item,
-                   cvn::net::RemotingTransport *remoting)
+                   cvn::net::RemotingTransport *remoting, cvn::net::ImageTransfers *images)
     : settings_(std::move(settings)), platform_(platform), stage_(stage), root_item_(root_item),
       touch_(std::make_unique<cvn::TouchInput>(stage, *platform.clock)) {
   root_item_.setObjectName(QStringLiteral("app_root"));
@@ -70,8 +71,12 @@ app_root::app_root(cvn::Settings settings, cvn::platform::PlatformServices platf
   // registry in its place of the order. Each call reads the device identifier afresh.
   gateway_ = std::make_unique<cvn_amfphp>(*remoting, settings_.signing_constant,
                                           [this] { return context_->device_id(); });
-  context_ = std::make_unique<cvn::ScreenContext>(root_item_, stage_, *touch_, *gateway_, catalog_,
-                                                  settings_, platform_);
+  if (!images) {
+    own_images_ = std::make_unique<cvn::net::HttpsImageTransfers>(*platform_.network);
+    images = own_images_.get();
+  }
+  context_ = std::make_unique<cvn::ScreenContext>(root_item_, stage_, *touch_, *gateway_, *images,
+                                                  catalog_, settings_, platform_);
 }
 
 app_root::~app_root() {
@@ -146,6 +151,10 @@ void app_root::create_controllers() {
   auto *authentication = keep("authentication", new cvn_authentication(ctx));
   // What every sign-out control does: the dashboard's, the header link and the menu item.
   const auto sign_out = [authentication] { authentication->logout(); };
+  ctx.bind_sign_in_details([authentication] {
+    return cvn::ScreenContext::SignInDetails{authentication->login_username,
+                                             authentication->login_password};
+  });
   global.set(QStringLiteral("amfphp"), QVariant::fromValue<QObject *>(gateway_.get()));
   keep("capture_form", new cvn_capture_form(ctx));
   auto *certification = keep("certification", new cvn_certification(ctx));

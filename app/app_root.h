@@ -21,6 +21,7 @@ namespace cvn {
 class ScreenContext;
 class TouchInput;
 namespace net {
+class ImageTransfers;
 class RemotingConnection;
 class RemotingTransport;
 } // namespace net
@@ -30,9 +31,11 @@ class app_root : public QObject {
   Q_OBJECT
 public:
   // `root_item` is the loaded root layout; `stage` the window that draws it. Remote calls
-  // go over HTTPS to the settings' gateway, or to `remoting` when one is given (tests).
+  // go over HTTPS to the settings' gateway, or to `remoting` when one is given (tests); the
+  // image transfers over HTTPS to the website host, or to `images` when one is given.
   app_root(cvn::Settings settings, cvn::platform::PlatformServices platform, QQuickWindow &stage,
-           QQuickItem &root_item, cvn::net::RemotingTransport *remoting = nullptr);
+           QQuickItem &root_item, cvn::net::RemotingTransport *remoting = nullptr,
+           cvn::net::ImageTransfers *images = nullptr);
   ~app_root() override;
 
   // The top-level instance of this name (headers, layouts, backgrounds, overlays).
@@ -78,6 +81,7 @@ private:
   std::unique_ptr<cvn::platform::VerifiedBilling> billing_;
   std::unique_ptr<cvn::net::RemotingConnection> connection_;
   std::unique_ptr<cvn_amfphp> gateway_;
+  std::unique_ptr<cvn::net::ImageTransfers> own_images_;
   cvn::ScreenCatalog catalog_;
   std::unique_ptr<cvn::ScreenContext> context_;
   std::vector<std::unique_ptr<QObject>> controllers_;

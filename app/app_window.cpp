@@ -13,8 +13,8 @@
 namespace cvn {
 
 AppWindow::AppWindow(Settings settings, platform::PlatformServices platform, QSize surface,
-                     net::RemotingTransport *remoting)
-    : settings_(std::move(settings)), platform_(platform), remoting_(remoting),
+                     net::RemotingTransport *remoting, net::ImageTransfers *images)
+    : settings_(std::move(settings)), platform_(platform), remoting_(remoting), images_(images),
       view_(std::make_unique<QQuickView>()) {
   view_->setResizeMode(QQuickView::SizeRootObjectToView);
   view_->setColor(QColor(0xF4, 0xF6, 0xF8));
@@ -51,7 +51,8 @@ bool AppWindow::load(QString *error) {
     if (error) *error = problems.join('\n');
     return false;
   }
-  root_ = std::make_unique<app_root>(settings_, platform_, *view_, *view_->rootObject(), remoting_);
+  root_ = std::make_unique<app_root>(settings_, platform_, *view_, *view_->rootObject(), remoting_,
+                                     images_);
   return true;
 }
 

@@ -14,14 +14,16 @@ class app_root;
 namespace cvn {
 class ScreenContext;
 namespace net {
+class ImageTransfers;
 class RemotingTransport;
-}
+} // namespace net
 
 class AppWindow {
 public:
-  // Remote calls go to `remoting` when one is given (tests), else over HTTPS.
+  // Remote calls go to `remoting` and images to `images` when given (tests), else over
+  // HTTPS.
   AppWindow(Settings settings, platform::PlatformServices platform, QSize surface,
-            net::RemotingTransport *remoting = nullptr);
+            net::RemotingTransport *remoting = nullptr, net::ImageTransfers *images = nullptr);
   ~AppWindow();
 
   // Loads the layouts; false with a message when they cannot be loaded.
@@ -36,6 +38,7 @@ private:
   Settings settings_;
   platform::PlatformServices platform_;
   net::RemotingTransport *remoting_;
+  net::ImageTransfers *images_;
   std::unique_ptr<QQuickView> view_;
   std::unique_ptr<app_root> root_;
 };

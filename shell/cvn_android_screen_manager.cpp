@@ -71,8 +71,13 @@ void cvn_android_screen_manager::hide_screen(const ScreenDef &def) {
 }
 
 void cvn_android_screen_manager::show_view(const QString &id) {
+  show_view(id, /*opening=*/true);
+}
+
+void cvn_android_screen_manager::show_view(const QString &id, bool opening) {
   const ScreenDef *def = catalog().find_view(id);
   if (!def) return;
+  if (opening && def->on_open) def->on_open();
   currentView = id;
   if (def->hides_both_groups) {
     hide_logged_out();
@@ -277,7 +282,7 @@ void cvn_android_screen_manager::update_current_view() {
   show_header();
   ref.mobile_menu().hide_menu();
   is_loading ? show_loading() : hide_loading();
-  show_view(currentView);
+  show_view(currentView, /*opening=*/false);
   if (!popup.isEmpty()) show_popup(popup);
   is_combo_details_visible ? show_combo_details() : hide_combo_details();
   is_notice_visible ? show_notice() : hide_notice();

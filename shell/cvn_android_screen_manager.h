@@ -35,7 +35,8 @@ public:
   qreal screenWidthLandscape = 0, screenHeightLandscape = 0;
   qreal screenWidthPortrait = 0, screenHeightPortrait = 0;
 
-  // Views and popups by id; an id not in the tables does nothing.
+  // Views and popups by id; an id not in the tables does nothing. Showing a view opens it:
+  // its on_open step runs first (the re-show of update_current_view skips that step).
   void show_view(const QString &id);
   void hide_view(const QString &id);
   void show_popup(const QString &id);
@@ -183,6 +184,7 @@ private:
   cvn::Control layout(const QString &name) const;
   cvn::Control landscape_layout(const cvn::ScreenDef &def) const;
   cvn::ScreenBox screen_box(bool portrait_screen) const;
+  void show_view(const QString &id, bool opening);
   void show_screen(const cvn::ScreenDef &def);
   void hide_screen(const cvn::ScreenDef &def);
   void centre(cvn::Control box) const;

@@ -8,10 +8,21 @@
 namespace cvn {
 
 ScreenContext::ScreenContext(QQuickItem &root, QQuickWindow &stage, TouchInput &touch,
-                             cvn_amfphp &gateway, ScreenCatalog &catalog, const Settings &settings,
+                             cvn_amfphp &gateway, net::ImageTransfers &images,
+                             ScreenCatalog &catalog, const Settings &settings,
                              platform::PlatformServices platform)
-    : root_(root), stage_(stage), touch_(touch), gateway_(gateway), catalog_(catalog),
-      settings_(settings), platform_(platform) {}
+    : root_(root), stage_(stage), touch_(touch), gateway_(gateway), images_(images),
+      catalog_(catalog), settings_(settings), platform_(platform) {}
+
+net::ImageIdentity ScreenContext::image_identity() const {
+  const SignInDetails details = sign_in_details_ ? sign_in_details_() : SignInDetails{};
+  return {user_record_.user_id().text(), details.first, details.second, device_id_};
+}
+
+QUrl ScreenContext::image_address(net::ImageEndpoint endpoint, int page_num) const {
+  return net::image_request_address(settings_.website_host, settings_.signing_constant, endpoint,
+                                    image_identity(), page_num);
+}
 
 bool ScreenContext::open_website_page(const QString &path) const {
   if (!platform_.browser) return false;

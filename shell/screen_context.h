@@ -1,16 +1,20 @@
 // What a screen controller may use, handed to it by start-up: its controls by instance
 // name, touch input, the drawing surface, the screen manager and the shell's shared parts,
-// the gateway, the platform services, the settings and the clock.
+// the gateway, the image transfers, the platform services, the settings and the clock.
 #pragma once
 
+#include "net/client/image_request.h"
 #include "platform/platform_services.h"
 #include "platform/settings.h"
 #include "shell/control.h"
 #include "shell/user_record.h"
 
 #include <QString>
+#include <QUrl>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class QQuickItem;
 class QQuickWindow;
@@ -27,6 +31,9 @@ namespace cvn {
 
 class ScreenCatalog;
 class TouchInput;
+namespace net {
+class ImageTransfers;
+}
 
 namespace platform {
 class Clock;
@@ -38,7 +45,7 @@ public:
   // `root` holds every layout under its instance name; all are borrowed and outlive the
   // context.
   ScreenContext(QQuickItem &root, QQuickWindow &stage, TouchInput &touch, cvn_amfphp &gateway,
-                ScreenCatalog &catalog, const Settings &settings,
+                net::ImageTransfers &images, ScreenCatalog &catalog, const Settings &settings,
                 platform::PlatformServices platform);
   ScreenContext(const ScreenContext &) = delete;
   ScreenContext &operator=(const ScreenContext &) = delete;
@@ -50,6 +57,8 @@ public:
   QQuickWindow &stage() const { return stage_; }
   TouchInput &touch() const { return touch_; }
   cvn_amfphp &gateway() const { return gateway_; }
+  // The website's image scripts: the signature and the form pages.
+  net::ImageTransfers &images() const { return images_; }
   // Where screens declare their views, popups and mirrored forms as they are made.
   ScreenCatalog &catalog() const { return catalog_; }
   const Settings &settings() const { return settings_; }
@@ -66,6 +75,17 @@ public:
   // The installation's identifier, settled by start-up before the first remote call.
   const QString &device_id() const { return device_id_; }
   void set_device_id(const QString &id) { device_id_ = id; }
+
+  // The user name and password as typed at the sign-in that opened the session, which the
+  // image requests carry; the login binds where they are kept.
+  using SignInDetails = std::pair<QString, QString>;
+  void bind_sign_in_details(std::function<SignInDetails()> details) {
+    sign_in_details_ = std::move(details);
+  }
+  // Who asks in an image request: the user record's id, the sign-in details, the device.
+  net::ImageIdentity image_identity() const;
+  // The signed address of an image request for the signed-in user, on the website host.
+  QUrl image_address(net::ImageEndpoint endpoint, int page_num = 0) const;
 
   // The shell's shared parts. Start-up makes them in its fixed order, and each attaches
   // itself here as it is made; they are reached at the moment of use.
@@ -96,10 +116,12 @@ private:
   QQuickWindow &stage_;
   TouchInput &touch_;
   cvn_amfphp &gateway_;
+  net::ImageTransfers &images_;
   ScreenCatalog &catalog_;
   const Settings &settings_;
   platform::PlatformServices platform_;
   QString device_id_;
+  std::function<SignInDetails()> sign_in_details_;
   mutable UserRecord user_record_;
   cvn_android_screen_manager *screens_ = nullptr;
   alerts *alerts_ = nullptr;

@@ -98,6 +98,11 @@ struct ScreenDef {
   // is shown; and of the hide operation, after both layouts are hidden.
   std::function<void(bool portrait)> on_show{};
   std::function<void()> on_hide{};
+  // Views: a step of opening the view, run by its show operation before the view shows, and
+  // not by the re-show after a change of the surface's size or the close of a popup (which
+  // run on_show again). For work that belongs to opening a screen, such as fetching what it
+  // shows.
+  std::function<void()> on_open{};
 };
 
 // A view's row with the usual fits: under the logo bar, under the portrait header.

@@ -10,6 +10,7 @@
 #include "app/global.h"
 #include "net/amf/amf_codec.h"
 #include "net/client/amf_qt.h"
+#include "net/client/fake/fake_image_transfers.h"
 #include "net/client/fake/fake_remoting.h"
 
 #include <QCoreApplication>
@@ -106,6 +107,7 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
     own_remoting_ = std::make_unique<net::FakeRemoting>();
     remoting = own_remoting_.get();
   }
+  if (options.fake_images) own_images_ = std::make_unique<net::FakeImageTransfers>();
   push_.fail_set_up = options.push == DriverOptions::Push::failing;
   using BillingOption = DriverOptions::Billing;
   billing_.supported_ = options.billing != BillingOption::unsupported;
@@ -131,7 +133,7 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
       platform::PlatformServices{store_, &clock_, network_.get(), &browser_,
                                  options.push == DriverOptions::Push::none ? nullptr : &push_,
                                  billing, camera},
-      options.surface, remoting);
+      options.surface, remoting, own_images_.get());
   if (!window_->load(error)) return false;
   if (photo_picker_) photo_picker_->show_in(*window_->view().engine(), window_->view());
   // The start-up routine sends the first calls, so the driver listens before it runs.

@@ -27,6 +27,7 @@ namespace cvn::platform {
 class DesktopPhotoPicker;
 } // namespace cvn::platform
 namespace cvn::net {
+class FakeImageTransfers;
 class FakeRemoting;
 class RemotingTransport;
 } // namespace cvn::net
@@ -61,6 +62,9 @@ struct DriverOptions {
   // Remote calls go to a fake transport of the driver's own (fake_remoting()), which
   // answers nothing until the test says so. Ignored when `remoting` is given.
   bool fake_gateway = false;
+  // Image transfers go to a fake of the driver's own (fake_images()), which answers nothing
+  // until the test says so; otherwise over the app's network to the website host.
+  bool fake_images = false;
   // The device's push service: a fake that records what it is given (push()), one whose
   // set-up fails, or none at all.
   enum class Push { working, failing, none } push = Push::working;
@@ -167,6 +171,8 @@ public:
   RecordingNetwork &network() { return *network_; }
   // The driver's own fake transport (DriverOptions::fake_gateway); null otherwise.
   net::FakeRemoting *fake_remoting() { return own_remoting_.get(); }
+  // The driver's own fake image transfers (DriverOptions::fake_images); null otherwise.
+  net::FakeImageTransfers *fake_images() { return own_images_.get(); }
 
   // Delivers queued events, timers that are due in real time and pending layout work.
   void settle();
@@ -191,6 +197,7 @@ private:
   platform::MemorySecureStore *store_ = &own_store_;
   std::unique_ptr<RecordingNetwork> network_;
   std::unique_ptr<net::FakeRemoting> own_remoting_; // outlives the window that calls it
+  std::unique_ptr<net::FakeImageTransfers> own_images_;
   std::unique_ptr<AppWindow> window_;
   std::unique_ptr<QObject> wiring_; // context of every connection the driver makes
   std::vector<RecordedCall> records_;

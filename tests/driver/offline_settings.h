@@ -1,5 +1,6 @@
 // Settings for driver tests that need no service: the gateway is a closed loopback port,
-// so every call fails at once and no reply can change the screens under test.
+// so every call fails at once and no reply can change the screens under test; image
+// transfers go to the driver's fake.
 #pragma once
 
 #include "app/driver/test_driver.h"
@@ -30,6 +31,8 @@ inline std::unique_ptr<TestDriver> boot_offline(QSize surface = TestDriver::kPho
   options.surface = surface;
   options.store = store;
   options.fake_gateway = gateway == Gateway::fake;
+  // Images never go out from these tests: the fake keeps them until a test answers.
+  options.fake_images = true;
   QString error;
   auto driver = TestDriver::boot(options, &error);
   EXPECT_TRUE(driver) << error.toStdString();

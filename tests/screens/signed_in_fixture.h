@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/driver/test_driver.h"
+#include "net/client/fake/fake_image_transfers.h"
 #include "net/client/fake/fake_remoting.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/screen_context.h"
@@ -31,6 +32,7 @@ protected:
     driver = boot_offline(surface, nullptr, Gateway::fake);
     ASSERT_TRUE(driver);
     fake = driver->fake_remoting();
+    images = driver->fake_images();
   }
 
   // From the login view: both its layouts get the fields (nothing is typed), the sign-in
@@ -62,6 +64,7 @@ protected:
 
   std::unique_ptr<TestDriver> driver;
   net::FakeRemoting *fake = nullptr;
+  net::FakeImageTransfers *images = nullptr;
 };
 
 } // namespace cvn::testing
