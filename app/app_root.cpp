@@ -156,7 +156,7 @@ void app_root::create_controllers() {
                                              authentication->login_password};
   });
   global.set(QStringLiteral("amfphp"), QVariant::fromValue<QObject *>(gateway_.get()));
-  keep("capture_form", new cvn_capture_form(ctx));
+  auto *capture_form = keep("capture_form", new cvn_capture_form(ctx));
   auto *certification = keep("certification", new cvn_certification(ctx));
   auto *clearance = keep("clearance", new cvn_clearance(ctx));
   keep("combo_details", new cvn_combodetails(ctx));
@@ -193,7 +193,8 @@ void app_root::create_controllers() {
                 [medical_history] { medical_history->load_data(); },
                 [dashboard] { dashboard->load_dashboard(); },
                 [questionnaire] { questionnaire->init_data(); }},
-       .reset = {[certification] { certification->reset(); }, [personal] { personal->reset(); },
+       .reset = {[capture_form] { capture_form->reset(); },
+                 [certification] { certification->reset(); }, [personal] { personal->reset(); },
                  [medical_history] { medical_history->reset(); },
                  [questionnaire] { questionnaire->reset(); }}});
 
