@@ -17,7 +17,7 @@ packages=(
   libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils
   libdeflate-dev libvips-tools
   qml6-module-qtquick-dialogs qml6-module-qtquick-controls qml6-module-qtquick-templates
-  qml6-module-qtquick-layouts
+  qml6-module-qtquick-layouts qml6-module-qt-labs-folderlistmodel
 )
 
 missing=()

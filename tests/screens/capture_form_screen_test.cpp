@@ -4,12 +4,15 @@
 #include "account/cvn_authentication.h"
 #include "exam/cvn_capture_form.h"
 #include "exam/form_photo_pipeline.h"
+#include "platform/desktop/desktop_photo_picker.h"
 #include "platform/fake/fixture_photos.h"
 #include "shell/picture_item.h"
 #include "signed_in_fixture.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -305,6 +308,75 @@ TEST_F(CaptureFormTest, SendLeadsToTheMotorCarrierScreenAndCloseToTheExamMenu) {
     ASSERT_TRUE(driver->tap(layout() + "/close_mc")) << error();
     EXPECT_EQ(screens().currentView, "exam-form");
     rotate();
+  }
+}
+
+// The desktop's stand-in: a photo picked through the file dialog goes the camera's way.
+class DesktopPickerTest : public CaptureFormTest {
+protected:
+  void SetUp() override {
+    DriverOptions options;
+    options.settings = offline_settings();
+    options.fake_gateway = true;
+    options.fake_images = true;
+    options.camera = DriverOptions::Camera::desktop;
+    QString why;
+    driver = TestDriver::boot(options, &why);
+    ASSERT_TRUE(driver) << why.toStdString();
+    fake = driver->fake_remoting();
+    images = driver->fake_images();
+    sign_in();
+  }
+  QObject *dialog() { return driver->photo_picker()->dialog(); }
+};
+
+TEST_F(DesktopPickerTest, APickedFileGoesUpAndADismissedDialogIsACancel) {
+  open();
+  ASSERT_TRUE(driver->photo_picker()->available());
+  QTemporaryDir dir;
+  const QString file = dir.filePath("page.jpg");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(platform::fixtures::portrait_photo_tagged());
+  }
+  ASSERT_TRUE(tap_tile(1)) << error();
+  ASSERT_TRUE(dialog());
+  EXPECT_TRUE(mark(1, "uploading_mc"));
+  // Picked as a user picks it: in the dialog Qt draws, which the desktop's own replaces
+  // where there is one.
+  QObject *drawn = nullptr;
+  for (QObject *o : driver->view().findChildren<QObject *>())
+    if (o->inherits("QQuickFileDialogImpl")) drawn = o;
+  ASSERT_TRUE(drawn);
+  drawn->setProperty("currentFolder", QUrl::fromLocalFile(dir.path()));
+  drawn->setProperty("selectedFile", QUrl::fromLocalFile(file));
+  QMetaObject::invokeMethod(drawn, "accept");
+  // The dialog's closing transition runs on real time.
+  driver->wait_until([&] { return images->count(Kind::Store) > 0; }, 3000);
+  ASSERT_EQ(images->count(Kind::Store), 1u);
+  EXPECT_EQ(png_size(images->requests()[request(Kind::Store, 1)].body), QSize(1150, 1533));
+  EXPECT_FALSE(mark(1, "uploading_mc"));
+
+  ASSERT_TRUE(tap_tile(2)) << error();
+  QMetaObject::invokeMethod(dialog(), "reject");
+  driver->settle();
+  EXPECT_FALSE(mark(2, "uploading_mc"));
+  EXPECT_EQ(images->count(Kind::Store), 1u);
+}
+
+TEST(DesktopPhotoFile, FilesThatCannotBeAPhotoAreRefusedBeforeTheyAreRead) {
+  QTemporaryDir dir;
+  const QString big = dir.filePath("big.jpg");
+  {
+    QFile out(big);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(out.resize(platform::DesktopPhotoPicker::kMaxFileBytes + 1)); // sparse
+  }
+  for (const QString &path : {QString(), dir.filePath("missing.jpg"), dir.path(), big}) {
+    const auto read = platform::DesktopPhotoPicker::read_photo_file(path);
+    ASSERT_TRUE(std::holds_alternative<QString>(read)) << path.toStdString();
+    EXPECT_FALSE(std::get<QString>(read).isEmpty());
   }
 }
 
