@@ -110,7 +110,8 @@ void cvn_capture_form::reset() {
 // ---- the stored pages ----
 
 void cvn_capture_form::load_images() {
-  totalUploaded = 0;
+  // The upload report counts uploads only (record_upload): a fetch neither adds to it nor
+  // starts it over, so an upload under way still reports when it ends.
   for (int page = 1; page <= kPages; ++page)
     load_page(page);
   initLoadComplete = true;

@@ -265,6 +265,24 @@ TEST_F(CaptureFormTest, UploadsAreReportedOnceTheBurstTheyBelongToHasEnded) {
   EXPECT_EQ(alert_title(), "Form Photos Uploaded");
   EXPECT_EQ(alert_message(), "Your latest completed form photos have been uploaded. You may "
                              "save them for later and give access to your employer anytime.");
+  close_alert();
+
+  // A burst that runs on across a new sign-in and a new fetch of the stored pages still
+  // ends in its report, and the next photo is reported on its own again.
+  ASSERT_TRUE(tap_tile(1)) << error();
+  ASSERT_TRUE(tap_tile(2)) << error();
+  images->complete(request(Kind::Store, 1));
+  driver->controller<cvn_authentication>()->logout();
+  sign_in();
+  open();
+  images->fail(request(Kind::Store, 2));
+  driver->settle();
+  EXPECT_EQ(alert_title(), "Form Photos Failed");
+  close_alert();
+  ASSERT_TRUE(tap_tile(3)) << error();
+  images->complete(request(Kind::Store, 3));
+  driver->settle();
+  EXPECT_EQ(alert_title(), "Form Photos Uploaded");
 }
 
 TEST_F(CaptureFormTest, ATransferOverTakenByANewerStateNeverReachesTheTiles) {
