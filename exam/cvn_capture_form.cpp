@@ -60,17 +60,11 @@ cvn_capture_form::cvn_capture_form(cvn::ScreenContext &context)
                             },
                         .cancelled =
                             [self] {
-                              if (!self) return;
-                              for (int page = 1; page <= kPages; ++page)
-                                self->set_uploading(page, false);
+                              if (self) self->camera_closed();
                             },
                         .error =
                             [self](const QString &why) {
-                              if (!self) return;
-                              // The camera is no longer open, whatever it failed at.
-                              for (int page = 1; page <= kPages; ++page)
-                                self->set_uploading(page, false);
-                              self->context_.alert_box().showalert(kCameraErrorTitle, why);
+                              if (self) self->camera_failed(why);
                             }});
   }
   register_buttons();
@@ -171,6 +165,18 @@ void cvn_capture_form::update_photo() {
   camera_->launch_still_image();
 }
 
+void cvn_capture_form::camera_closed() {
+  for (int page = 1; page <= kPages; ++page)
+    set_uploading(page, false);
+}
+
+void cvn_capture_form::camera_failed(const QString &why) {
+  // The camera is no longer open, whatever it failed at; its own words are shown as they
+  // are, not read as markup.
+  camera_closed();
+  context_.alert_box().showalert(kCameraErrorTitle, why.toHtmlEscaped());
+}
+
 void cvn_capture_form::photo_chosen(int page,
                                     const std::shared_ptr<cvn::platform::PhotoData> &photo) {
   if (!photo) return;
@@ -179,10 +185,8 @@ void cvn_capture_form::photo_chosen(int page,
       [self, page](const QByteArray &bytes) {
         if (self) self->photo_bytes(page, bytes);
       },
-      [self, page](const QString &why) {
-        if (!self) return;
-        self->set_uploading(page, false);
-        self->context_.alert_box().showalert(kCameraErrorTitle, why);
+      [self](const QString &why) {
+        if (self) self->camera_failed(why);
       });
 }
 

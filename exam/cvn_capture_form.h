@@ -46,6 +46,8 @@ private:
   void load_images();
   void load_page(int page);
   void update_photo();
+  void camera_closed();
+  void camera_failed(const QString &why);
   void photo_chosen(int page, const std::shared_ptr<cvn::platform::PhotoData> &photo);
   void photo_bytes(int page, const QByteArray &bytes);
   void show_page(int page, const QImage &held);
