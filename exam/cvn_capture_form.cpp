@@ -124,25 +124,27 @@ void cvn_capture_form::load_page(int page) {
                                },
                            .completed =
                                [self, current, page](const QImage &image) {
-                                 if (!current()) return;
-                                 const QImage held = cvn::photos::held_stored_page(image);
-                                 if (held.isNull()) {
-                                   qCInfo(lcFormPhotos) << "stored page" << page
-                                                        << "has no usable size" << image.size();
-                                   self->set_page_marks(page, false);
-                                   return;
-                                 }
-                                 self->show_page(page, held);
+                                 if (current()) self->page_fetched(page, image);
                                },
                            .failed =
                                [self, current, page](const QString &reason) {
-                                 if (!current()) return;
-                                 // A page never stored ends here too: it shows as empty, and
-                                 // nothing is said.
-                                 qCInfo(lcFormPhotos)
-                                     << "stored page" << page << "not fetched:" << reason;
-                                 self->set_page_marks(page, false);
+                                 if (current()) self->page_not_fetched(page, reason);
                                }});
+}
+
+void cvn_capture_form::page_fetched(int page, const QImage &image) {
+  const QImage held = cvn::photos::held_stored_page(image);
+  if (held.isNull()) {
+    page_not_fetched(page, QStringLiteral("an image of no usable size"));
+    return;
+  }
+  show_page(page, held);
+}
+
+void cvn_capture_form::page_not_fetched(int page, const QString &reason) {
+  // A page never stored ends here too: it shows as empty, and nothing is said.
+  qCInfo(lcFormPhotos) << "stored page" << page << "not fetched:" << reason;
+  set_page_marks(page, false);
 }
 
 void cvn_capture_form::show_page(int page, const QImage &held) {

@@ -45,6 +45,8 @@ protected:
 private:
   void load_images();
   void load_page(int page);
+  void page_fetched(int page, const QImage &image);
+  void page_not_fetched(int page, const QString &reason);
   void update_photo();
   void camera_closed();
   void camera_failed(const QString &why);
