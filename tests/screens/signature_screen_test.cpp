@@ -249,5 +249,33 @@ TEST_F(SignatureScreenTest, LogoutClearsTheScreenAndALateFetchShowsNothing) {
   EXPECT_FALSE(visible("signature_mc/clear_mc"));
 }
 
+// The app as assembled, with the HTTPS transfers on its own network: the website host's
+// script answers (canned by the driver, so nothing leaves the machine) decide the outcome.
+TEST_F(SignatureScreenTest, TheAssembledAppStoresAtTheWebsiteHostAndJudgesTheAnswer) {
+  for (int status : {200, 500}) {
+    SCOPED_TRACE(status);
+    DriverOptions options;
+    options.settings = offline_settings();
+    options.surface = QSize(915, 412);
+    options.fake_gateway = true;
+    options.web_answers = {{kStoreSignature, WebAnswer{status, "ok"}}};
+    driver.reset();
+    driver = TestDriver::boot(options);
+    ASSERT_TRUE(driver);
+    fake = driver->fake_remoting();
+    ASSERT_EQ(driver->fake_images(), nullptr);
+    sign_in();
+    open();
+    ASSERT_TRUE(driver->stroke(kSurface, {{40, 30}, {300, 30}})) << error();
+    ASSERT_TRUE(driver->tap("signature_mc/done_mc")) << error();
+    ASSERT_TRUE(driver->wait_until([&] { return !screens().is_loading; })) << "never ended";
+    const QUrl sent = driver->network().requested().back();
+    EXPECT_EQ(sent.toString(QUrl::RemoveQuery), offline_settings().website_host + kStoreSignature);
+    EXPECT_EQ(screens().currentView, "exam-form");
+    EXPECT_EQ(driver->look("dashboard_mc/todo_check5_mc"),
+              status == 200 ? cvn_dashboard::kDoneLook : cvn_dashboard::kToDoLook);
+    EXPECT_EQ(notice_says(cvn_signature::kNotSaved), status != 200);
+  }
+}
 } // namespace
 } // namespace cvn::testing
