@@ -198,6 +198,20 @@ TEST_F(SignatureScreenTest, TheStoredSignatureIsFetchedOnOpeningOnlyAndShownTurn
   EXPECT_TRUE(signature().shown_signature().isNull()); // Cancel had cleared it
 }
 
+TEST_F(SignatureScreenTest, AStoredImageLargerThanTheSurfaceIsShownWithinIt) {
+  // Shown at its own size it would spread over Cancel and Save, which then took no taps.
+  sign_in(signed_before());
+  open();
+  QImage large(464, 2080, QImage::Format_RGB32);
+  large.fill(Qt::gray);
+  images->complete(*images->last(Kind::Fetch), large);
+  driver->settle();
+  Control container = driver->control("signature_mc/signature_container_mc");
+  EXPECT_EQ(QSizeF(container.design_width(), container.design_height()), QSizeF(1040, 232));
+  ASSERT_TRUE(driver->tap("signature_mc/cancel_mc")) << error();
+  EXPECT_EQ(screens().currentView, "exam-form");
+}
+
 TEST_F(SignatureScreenTest, ATapOnTheStoredSignatureClearsItAndTheDrawing) {
   sign_in(signed_before());
   open();
