@@ -50,9 +50,13 @@ bool has_days(const amf::Value *v) {
 cvn_authentication::cvn_authentication(cvn::ScreenContext &context)
     : ScreenController(context, QStringLiteral("login_mc"), QStringLiteral("login_mobile_mc"),
                        QStringLiteral("login_bg_mc")),
-      password_note_(ref, mobileRef),
-      reset_password_(new cvn::PasswordResetPopup(
-          context, ref, [this](const amf::Value &reply) { handle_login(reply); }, this)),
+      password_note_(ref, mobileRef), reset_password_(new cvn::PasswordResetPopup(
+                                          context, ref,
+                                          [this](const amf::Value &reply, const QString &password) {
+                                            login_password = password;
+                                            handle_login(reply);
+                                          },
+                                          this)),
       reactivation_(new cvn::ReactivationPopups(context, this)) {
   declare_screens(context.catalog());
   register_buttons();

@@ -8,6 +8,8 @@
 
 #include <QQuickItem>
 
+#include <utility>
+
 namespace cvn {
 namespace {
 
@@ -20,8 +22,7 @@ QString error_of(const amf::Value &reply) {
 } // namespace
 
 PasswordResetPopup::PasswordResetPopup(ScreenContext &context, Control login_view,
-                                       std::function<void(const amf::Value &)> signed_in,
-                                       QObject *parent)
+                                       SignedIn signed_in, QObject *parent)
     : QObject(parent), context_(context),
       landscape_(context.instance(QStringLiteral("reset_password_mc"))),
       portrait_(context.instance(QStringLiteral("reset_password_mobile_mc"))),
@@ -70,6 +71,7 @@ void PasswordResetPopup::save() {
   set_note("retype_password_error_mc", !same);
   if (!rules_met || !same) return;
   context_.loading().show();
+  sent_password_ = password;
   context_.gateway().update_password(login_view_.child(QStringLiteral("username_txt")).text(),
                                      login_view_.child(QStringLiteral("password_txt")).text(),
                                      password);
@@ -101,7 +103,7 @@ void PasswordResetPopup::handle_update_password(const amf::Value &reply) {
     return;
   }
   close({"expired_password_error_mc", "invalid_password_error_mc"});
-  signed_in_(reply);
+  signed_in_(reply, std::exchange(sent_password_, {}));
 }
 
 } // namespace cvn

@@ -19,9 +19,11 @@ class PasswordResetPopup : public QObject {
   Q_OBJECT
 public:
   // `login_view` is the landscape login layout whose fields the change sends;
-  // `signed_in` takes the change's reply as a login reply.
-  PasswordResetPopup(ScreenContext &context, Control login_view,
-                     std::function<void(const amf::Value &)> signed_in, QObject *parent);
+  // `signed_in` takes the change's reply as a login reply, with the new password, which
+  // is from then on the password of the session.
+  using SignedIn = std::function<void(const amf::Value &reply, const QString &password)>;
+  PasswordResetPopup(ScreenContext &context, Control login_view, SignedIn signed_in,
+                     QObject *parent);
 
   void save();
   void cancel();
@@ -39,7 +41,8 @@ private:
   ScreenContext &context_;
   Control landscape_, portrait_, login_view_;
   PasswordNote note_;
-  std::function<void(const amf::Value &)> signed_in_;
+  SignedIn signed_in_;
+  QString sent_password_; // the new password of the change under way
 };
 
 } // namespace cvn

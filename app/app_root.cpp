@@ -175,7 +175,7 @@ void app_root::create_controllers() {
   auto *registration = keep("register", new cvn_register(ctx, *authentication));
   auto *send_to_cme = keep("send_to_cme", new cvn_send_to_cme(ctx));
   auto *send_to_mc = keep("send_to_mc", new cvn_send_to_mc(ctx));
-  keep("signature", new cvn_signature(ctx));
+  auto *signature = keep("signature", new cvn_signature(ctx, *dashboard));
   keep("things_you_should_know_new", new cvn_things_you_should_know_new(ctx));
   auto *push = keep("push_notifications", new cvn_push_notifications(ctx));
   authentication->bind_device_tagging([push] { push->set_user_data(); });
@@ -185,18 +185,18 @@ void app_root::create_controllers() {
   // Last: it lays out every screen the others declared, and shows the current view.
   keep("cvn_android_screen_manager", new cvn_android_screen_manager(ctx));
 
-  // What signing in fills and signing out clears, in their order; the screens of the
-  // questionnaire, the form photos, the signature and the send screens join as they come.
+  // What signing in fills and signing out clears, in their order; the send screens join as
+  // they come.
   authentication->bind_user_screens(
       {.load = {[certification] { certification->load_data(); },
                 [personal] { personal->load_data(); },
                 [medical_history] { medical_history->load_data(); },
                 [dashboard] { dashboard->load_dashboard(); },
                 [questionnaire] { questionnaire->init_data(); }},
-       .reset = {[capture_form] { capture_form->reset(); },
-                 [certification] { certification->reset(); }, [personal] { personal->reset(); },
-                 [medical_history] { medical_history->reset(); },
-                 [questionnaire] { questionnaire->reset(); }}});
+       .reset = {
+           [capture_form] { capture_form->reset(); }, [certification] { certification->reset(); },
+           [personal] { personal->reset(); }, [medical_history] { medical_history->reset(); },
+           [questionnaire] { questionnaire->reset(); }, [signature] { signature->clear(); }}});
 
   gateway_->route_replies_to({.eula = *eula,
                               .registration = *registration,

@@ -86,6 +86,9 @@ const QString kErrorTitle = QStringLiteral("Error with Purchase");
 const QString kErrorStart = QStringLiteral("We are sorry, but something went wrong with purchasing "
                                            "this clearance letter. Please try purchasing from ");
 const QString kNoBilling = QStringLiteral("This device cannot buy from the store.");
+const QString kUnverified =
+    QStringLiteral("The store's record of this purchase could not be checked, so no letter was "
+                   "sent.");
 
 // What the list says when it has no letter: none in the category, or no list at all.
 const QString kNoLetters =
@@ -214,11 +217,24 @@ void cvn_clearance::set_up_billing() {
 
 void cvn_clearance::purchases_updated(const std::vector<Purchase> &purchases) {
   for (const Purchase &purchase : purchases) {
+    if (purchase.state == TransactionState::Unverified) {
+      // The store says bought, but its record does not prove it: no letter goes out, and
+      // the driver, who may have paid, is told rather than left waiting for one.
+      show_purchase_error(kUnverified);
+      continue;
+    }
     // Purchasing and deferred ones are still under way; the rest did not buy anything.
     if (purchase.state != TransactionState::Purchased) continue;
     send_letter(purchase.product_id);
     context_.alert_box().showalert(kSentTitle, kBought);
   }
+}
+
+void cvn_clearance::show_purchase_error(const QString &why) {
+  const QString host = QUrl(context_.settings().website_host).host();
+  context_.alert_box().showalert(kErrorTitle, kErrorStart + host.toHtmlEscaped() +
+                                                  QStringLiteral(" instead. ") +
+                                                  why.toHtmlEscaped());
 }
 
 void cvn_clearance::send_letter(const QString &store_id) {
@@ -234,10 +250,7 @@ void cvn_clearance::buy(const QString &store_id) {
     // What it returns says nothing the events do not.
     billing->purchase({store_id, 1, context_.user_record().user_id().text(), context_.device_id()});
   } catch (const std::exception &e) {
-    const QString host = QUrl(context_.settings().website_host).host();
-    context_.alert_box().showalert(kErrorTitle, kErrorStart + host.toHtmlEscaped() +
-                                                    QStringLiteral(" instead. ") +
-                                                    QString::fromUtf8(e.what()).toHtmlEscaped());
+    show_purchase_error(QString::fromUtf8(e.what()));
   }
 }
 

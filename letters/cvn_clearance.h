@@ -79,6 +79,8 @@ private:
   void purchases_updated(const std::vector<cvn::platform::Purchase> &purchases);
   void send_letter(const QString &store_id);
   void buy(const QString &store_id);
+  // The "Error with Purchase" alert, pointing to the website, with `why` after it.
+  void show_purchase_error(const QString &why);
   void build_list(Orientation o, const std::vector<amf::Value> &letters, const QString &empty);
   // The k-th row item of a list, made on first need; null when it cannot be made.
   QQuickItem *row_item(Orientation o, int k, QQuickItem *content);

@@ -23,6 +23,9 @@ enum class TransactionState {
   Removed,
   Cancelled,
   NotAllowed,
+  // Never reported by a store: the app's own check found that the store's signed record
+  // does not prove a purchase the store reported as bought.
+  Unverified,
 };
 
 // One purchase of a purchases-updated report.

@@ -27,25 +27,37 @@ void VerifiedBilling::start_set_up(const QString &store_public_key) {
   store_.start_set_up(store_public_key);
 }
 
-std::vector<Purchase> VerifiedBilling::checked(std::vector<Purchase> purchases) const {
-  for (Purchase &p : purchases) {
-    if (p.state != TransactionState::Purchased || proven(p)) continue;
-    // The record itself is never logged: it identifies the buyer's order.
-    qCWarning(lcBilling, "a purchase of %s is not signed by the store: taken as failed",
-              qPrintable(p.product_id));
-    p.state = TransactionState::Failed;
+std::vector<Purchase> VerifiedBilling::checked(const std::vector<Purchase> &purchases) {
+  std::vector<Purchase> out;
+  out.reserve(purchases.size());
+  for (Purchase p : purchases) {
+    if (p.state == TransactionState::Purchased) {
+      const QString order = proven_order(p);
+      if (order.isEmpty()) {
+        // The record itself is never logged: it identifies the buyer's order.
+        qCWarning(lcBilling, "a purchase of %s is not signed by the store: not accepted",
+                  qPrintable(p.product_id));
+        p.state = TransactionState::Unverified;
+      } else if (delivered_orders_.contains(order)) {
+        continue;
+      } else {
+        delivered_orders_.insert(order);
+      }
+    }
+    out.push_back(std::move(p));
   }
-  return purchases;
+  return out;
 }
 
-bool VerifiedBilling::proven(const Purchase &purchase) const {
+QString VerifiedBilling::proven_order(const Purchase &purchase) const {
   const QByteArray data = purchase.signed_data.toUtf8();
-  if (!key_ || !key_->verifies(data, purchase.signature)) return false;
+  if (!key_ || !key_->verifies(data, purchase.signature)) return {};
   // A genuine record of one letter must not buy another.
   const QJsonDocument record = QJsonDocument::fromJson(data);
-  return record.isObject() &&
-         record.object().value(QStringLiteral("product_id")).toString() == purchase.product_id &&
-         !purchase.product_id.isEmpty();
+  if (!record.isObject() || purchase.product_id.isEmpty() ||
+      record.object().value(QStringLiteral("product_id")).toString() != purchase.product_id)
+    return {};
+  return record.object().value(QStringLiteral("order_id")).toString();
 }
 
 } // namespace cvn::platform

@@ -1,11 +1,14 @@
 // The billing service as the app sees it: the store's own, with every purchase it reports
 // as bought checked against the store public key first. A purchase whose signature does
-// not hold, or whose signed record names another product, reaches the app as failed.
+// not hold, or whose signed record names another product or no order, reaches the app as
+// unverified. An order already reported as bought in this run is not reported again, so a
+// store that repeats its report does not deliver the letter twice.
 #pragma once
 
 #include "platform/billing.h"
 #include "platform/store_public_key.h"
 
+#include <QSet>
 #include <optional>
 
 namespace cvn::platform {
@@ -33,15 +36,18 @@ public:
   }
   bool purchase(const PurchaseRequest &request) override { return store_.purchase(request); }
 
-  // The purchases with every unproven Purchased one turned to Failed.
-  std::vector<Purchase> checked(std::vector<Purchase> purchases) const;
+  // The purchases with every unproven Purchased one turned to Unverified, and without the
+  // orders already reported.
+  std::vector<Purchase> checked(const std::vector<Purchase> &purchases);
 
 private:
-  bool proven(const Purchase &purchase) const;
+  // The order id of the signed record when it proves `purchase`; empty when it does not.
+  QString proven_order(const Purchase &purchase) const;
 
   Billing &store_;
   std::optional<StorePublicKey> key_;
   bool subscribed_ = false;
+  QSet<QString> delivered_orders_;
 };
 
 } // namespace cvn::platform

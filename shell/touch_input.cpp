@@ -87,6 +87,9 @@ void TouchInput::on_press(const Control &c, PointerFn fn) {
 void TouchInput::on_release(const Control &c, PointerFn fn) {
   if (c.exists()) handlers_for(c, true).release.push_back(std::move(fn));
 }
+void TouchInput::on_move(const Control &c, PointerFn fn) {
+  if (c.exists()) handlers_for(c, true).move.push_back(std::move(fn));
+}
 void TouchInput::on_click(const Control &c, PointerFn fn) {
   if (c.exists()) handlers_for(c, true).click.push_back(std::move(fn));
 }
@@ -145,6 +148,15 @@ bool TouchInput::eventFilter(QObject *watched, QEvent *event) {
     const auto *mouse = static_cast<QMouseEvent *>(event);
     it->pressed = true;
     const auto fns = it->press; // a handler may register more handlers
+    for (const auto &fn : fns)
+      fn({clock_.now_ms(), mouse->scenePosition()});
+    event->accept();
+    return !field_too;
+  }
+  case QEvent::MouseMove: {
+    if (!it->pointer || !it->pressed || it->move.empty()) return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const auto fns = it->move;
     for (const auto &fn : fns)
       fn({clock_.now_ms(), mouse->scenePosition()});
     event->accept();

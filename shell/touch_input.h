@@ -35,6 +35,9 @@ public:
 
   void on_press(const Control &c, PointerFn fn);
   void on_release(const Control &c, PointerFn fn);
+  // Each pointer move between a press on the control and its release, wherever the pointer
+  // is then (it may have left the control).
+  void on_move(const Control &c, PointerFn fn);
   // A press and a release on the same control.
   void on_click(const Control &c, PointerFn fn);
   void on_key_release(const Control &c, KeyFn fn);
@@ -53,7 +56,7 @@ protected:
 
 private:
   struct Handlers {
-    std::vector<PointerFn> press, release, click;
+    std::vector<PointerFn> press, move, release, click;
     std::vector<KeyFn> key_release;
     bool pressed = false;
     bool pointer = false; // takes pointer events (a field with key handlers only does not)

@@ -31,6 +31,7 @@ constexpr int kMany = 1 << 20;
 const VerbDef kVerbs[] = {
     {"tap", Verb::Tap, 1, 4, "tap PATH [HOLD_MS] [X Y]"},
     {"drag", Verb::Drag, 6, 6, "drag PATH HOLD_MS X1 Y1 X2 Y2"},
+    {"stroke", Verb::Stroke, 5, kMany, "stroke PATH X1 Y1 X2 Y2 [X Y]..."},
     {"type", Verb::Type, 2, kMany, "type PATH TEXT..."},
     {"key", Verb::Key, 2, 2, "key PATH KEYNAME"},
     {"focus", Verb::Focus, 1, 1, "focus PATH"},
@@ -132,6 +133,14 @@ bool read_step(const QString &line, const std::vector<Token> &t, const VerbDef &
   case Verb::Drag:
     return r.integer(arg(1), "HOLD_MS", 0, &step->number) && r.point(arg(2), arg(3), &step->from) &&
            r.point(arg(4), arg(5), &step->to);
+  case Verb::Stroke:
+    if (n % 2 == 0) return r.bad(QStringLiteral("a position lacks its Y"));
+    for (std::size_t i = 1; i + 1 <= n; i += 2) {
+      std::optional<QPointF> p;
+      if (!r.point(arg(i), arg(i + 1), &p)) return false;
+      step->points.push_back(*p);
+    }
+    return true;
   case Verb::Type:
   case Verb::ExpectText:
     step->text = rest_after(line, t, 1);

@@ -13,6 +13,7 @@ struct ScriptStep {
   enum class Verb {
     Tap,
     Drag,
+    Stroke,
     Type,
     Key,
     Focus,
@@ -43,6 +44,7 @@ struct ScriptStep {
   int modifiers = 0; // Qt keyboard modifiers
   int width = 0, height = 0;
   std::optional<QPointF> from, to;
+  std::vector<QPointF> points; // a stroke's
 };
 
 // A line that cannot be run, with its number.

@@ -77,6 +77,8 @@ private:
       return done(d.tap(s.word, s.number, s.from));
     case Verb::Drag:
       return done(d.tap(s.word, s.number, s.from, s.to));
+    case Verb::Stroke:
+      return done(d.stroke(s.word, s.points));
     case Verb::Type:
       return done(d.type(s.word, s.text));
     case Verb::Key:

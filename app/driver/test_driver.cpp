@@ -231,8 +231,7 @@ bool TestDriver::locate_visible(const QString &path, Control *out) {
   return true;
 }
 
-bool TestDriver::tap(const QString &path, qint64 hold_ms, std::optional<QPointF> press_at,
-                     std::optional<QPointF> release_at) {
+bool TestDriver::pointer_target(const QString &path, QQuickItem **out) {
   Control c;
   if (!locate_visible(path, &c)) return false;
   QQuickItem *item = c.item();
@@ -252,34 +251,60 @@ bool TestDriver::tap(const QString &path, qint64 hold_ms, std::optional<QPointF>
     if (round > 0 && now == where) break;
     where = now;
   }
+  *out = item;
+  return true;
+}
 
+bool TestDriver::press_on_surface(const QString &path, QPointF scene) {
+  QQuickView &v = window_->view();
+  const QRectF surface(0, 0, v.width(), v.height());
+  if (surface.contains(scene)) return true;
+  return fail(QStringLiteral("%1 is off the surface: press at (%2, %3) outside %4x%5")
+                  .arg(path)
+                  .arg(scene.x())
+                  .arg(scene.y())
+                  .arg(v.width())
+                  .arg(v.height()));
+}
+
+void TestDriver::send_mouse(QEvent::Type type, QPointF at, Qt::MouseButton button,
+                            Qt::MouseButtons held) {
+  QQuickView &v = window_->view();
+  QMouseEvent event(type, at, at, v.mapToGlobal(at), button, held, Qt::NoModifier);
+  event.setTimestamp(static_cast<quint64>(clock_.now_ms()));
+  QCoreApplication::sendEvent(&v, &event);
+  settle();
+}
+
+bool TestDriver::tap(const QString &path, qint64 hold_ms, std::optional<QPointF> press_at,
+                     std::optional<QPointF> release_at) {
+  QQuickItem *item = nullptr;
+  if (!pointer_target(path, &item)) return false;
   const QPointF centre(item->width() / 2, item->height() / 2);
   const QPointF down = item->mapToScene(press_at.value_or(centre));
   const QPointF up = item->mapToScene(release_at.value_or(press_at.value_or(centre)));
-  QQuickView &v = window_->view();
-  const QRectF surface(0, 0, v.width(), v.height());
-  if (!surface.contains(down))
-    return fail(QStringLiteral("%1 is off the surface: press at (%2, %3) outside %4x%5")
-                    .arg(path)
-                    .arg(down.x())
-                    .arg(down.y())
-                    .arg(v.width())
-                    .arg(v.height()));
-
-  auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent event(type, at, at, v.mapToGlobal(at), button, held, Qt::NoModifier);
-    event.setTimestamp(static_cast<quint64>(clock_.now_ms()));
-    QCoreApplication::sendEvent(&v, &event);
-  };
-  send(QEvent::MouseButtonPress, down, Qt::LeftButton, Qt::LeftButton);
-  settle();
+  if (!press_on_surface(path, down)) return false;
+  send_mouse(QEvent::MouseButtonPress, down, Qt::LeftButton, Qt::LeftButton);
   advance(hold_ms);
-  if (up != down) {
-    send(QEvent::MouseMove, up, Qt::NoButton, Qt::LeftButton);
-    settle();
+  if (up != down) send_mouse(QEvent::MouseMove, up, Qt::NoButton, Qt::LeftButton);
+  send_mouse(QEvent::MouseButtonRelease, up, Qt::LeftButton, Qt::NoButton);
+  return true;
+}
+
+bool TestDriver::stroke(const QString &path, const std::vector<QPointF> &points, qint64 step_ms) {
+  if (points.empty()) return fail(QStringLiteral("a stroke needs at least one point"));
+  QQuickItem *item = nullptr;
+  if (!pointer_target(path, &item)) return false;
+  std::vector<QPointF> scene;
+  for (const QPointF &p : points)
+    scene.push_back(item->mapToScene(p));
+  if (!press_on_surface(path, scene.front())) return false;
+  send_mouse(QEvent::MouseButtonPress, scene.front(), Qt::LeftButton, Qt::LeftButton);
+  for (std::size_t i = 1; i < scene.size(); ++i) {
+    advance(step_ms);
+    send_mouse(QEvent::MouseMove, scene[i], Qt::NoButton, Qt::LeftButton);
   }
-  send(QEvent::MouseButtonRelease, up, Qt::LeftButton, Qt::NoButton);
-  settle();
+  send_mouse(QEvent::MouseButtonRelease, scene.back(), Qt::LeftButton, Qt::NoButton);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/settings.h"
 #include "shell/control.h"
 
+#include <QEvent>
 #include <QPointF>
 #include <QSize>
 #include <QString>
@@ -22,6 +23,7 @@
 #include <vector>
 
 class QNetworkReply;
+class QQuickItem;
 
 namespace cvn::platform {
 class DesktopPhotoPicker;
@@ -121,6 +123,10 @@ public:
   // pressed; elsewhere models a drag, with one move on the way).
   bool tap(const QString &path, qint64 hold_ms = 50, std::optional<QPointF> press_at = {},
            std::optional<QPointF> release_at = {});
+  // Draws with a finger: presses at the first point (control coordinates), moves through
+  // each later one `step_ms` apart on the clock, wherever it lies (off the control too), and
+  // releases at the last.
+  bool stroke(const QString &path, const std::vector<QPointF> &points, qint64 step_ms = 16);
   // Focuses the field and sends a key press and release per character.
   bool type(const QString &path, const QString &text);
   // Focuses the control and sends one key press and release.
@@ -184,6 +190,11 @@ private:
   void reply_created(QNetworkReply *reply);
   void reply_finished(QNetworkReply *reply, std::size_t index);
   bool fail(const QString &message);
+  // The visible control a pointer verb acts on, polished so it stands where it is drawn.
+  bool pointer_target(const QString &path, QQuickItem **out);
+  // False, naming the control, when a press at `scene` would miss the surface.
+  bool press_on_surface(const QString &path, QPointF scene);
+  void send_mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held);
   void send_key(Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text);
 
   platform::FakeClock clock_;

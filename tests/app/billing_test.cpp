@@ -93,7 +93,7 @@ protected:
   std::vector<Purchase> reported;
 };
 
-TEST_F(VerifiedBillingTest, APurchaseTheKeyDoesNotVouchForIsReportedFailed) {
+TEST_F(VerifiedBillingTest, APurchaseTheRecordDoesNotProveIsReportedUnverified) {
   billing.start_set_up(store().public_key());
   EXPECT_EQ(set_up, 1) << "the other events pass as they are";
   ASSERT_EQ(store_side.set_up_keys.size(), 1u);
@@ -101,20 +101,22 @@ TEST_F(VerifiedBillingTest, APurchaseTheKeyDoesNotVouchForIsReportedFailed) {
   Purchase forged = store().purchase("anxiety3");
   forged.signature = TestStore().sign(forged.signed_data.toUtf8());
   Purchase altered = store().purchase("anxiety3");
-  altered.signed_data.replace("GPA.0001", "GPA.0002");
+  altered.signed_data.replace("\"user_id\":812", "\"user_id\":813");
   Purchase other_letter = store().purchase("generic2"); // genuine, claimed for another letter
   other_letter.product_id = "brainbleed";
   Purchase unsigned_record = store().purchase("copd2");
   unsigned_record.signature.clear();
+  const QString orderless = R"({"user_id":812,"product_id":"copd2"})";
+  const Purchase no_order{"copd2", State::Purchased, orderless, store().sign(orderless.toUtf8())};
   const Purchase cancelled{"vision2", State::Cancelled, {}, {}};
   const Purchase pending{"vision2", State::Purchasing, {}, {}};
 
   store_side.raise_purchases_updated({store().purchase("sleepapnea2"), forged, altered,
-                                      other_letter, unsigned_record, cancelled, pending});
-  EXPECT_EQ(states(),
-            (std::vector<State>{State::Purchased, State::Failed, State::Failed, State::Failed,
-                                State::Failed, State::Cancelled, State::Purchasing}));
-  ASSERT_EQ(reported.size(), 7u);
+                                      other_letter, unsigned_record, no_order, cancelled, pending});
+  EXPECT_EQ(states(), (std::vector<State>{State::Purchased, State::Unverified, State::Unverified,
+                                          State::Unverified, State::Unverified, State::Unverified,
+                                          State::Cancelled, State::Purchasing}));
+  ASSERT_EQ(reported.size(), 8u);
   EXPECT_EQ(reported[0].product_id, "sleepapnea2");
 }
 
@@ -123,7 +125,18 @@ TEST_F(VerifiedBillingTest, WithAKeyThatDoesNotReadNoPurchaseCounts) {
   EXPECT_EQ(store_side.set_up_keys, std::vector<QString>{"local-store-public-key"})
       << "the store is still asked: its own answer decides the set-up";
   store_side.raise_purchases_updated({store().purchase("sleepapnea2")});
-  EXPECT_EQ(states(), std::vector<State>{State::Failed});
+  EXPECT_EQ(states(), std::vector<State>{State::Unverified});
+}
+
+TEST_F(VerifiedBillingTest, AnOrderReportedAgainIsNotDeliveredTwice) {
+  billing.start_set_up(store().public_key());
+  const Purchase bought = store().purchase("sleepapnea2");
+  const Purchase next = store().purchase("sleepapnea2"); // a second order of the same letter
+  store_side.raise_purchases_updated({bought});
+  EXPECT_EQ(states(), std::vector<State>{State::Purchased});
+  store_side.raise_purchases_updated({bought, next, bought});
+  ASSERT_EQ(states(), std::vector<State>{State::Purchased});
+  EXPECT_EQ(reported[0].signed_data, next.signed_data);
 }
 
 // --- the desktop's stand-in ---
@@ -217,7 +230,7 @@ TEST_F(DesktopBillingTest, APurchaseIsPostedToTheLocalStoreAndItsSignedRecordCom
   for (int i = 0; i < 3; ++i)
     checked.purchase({"brainbleed", 1, {}, {}});
   ASSERT_TRUE(spin_until([&] { return heard.size() == 3; }));
-  EXPECT_EQ(purchases[0].state, TransactionState::Failed);
+  EXPECT_EQ(purchases[0].state, TransactionState::Unverified);
   EXPECT_EQ(heard.mid(1),
             (QStringList{"purchase failed: The store refused the purchase",
                          "purchase failed: The store is not available on this computer"}));

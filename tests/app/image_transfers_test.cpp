@@ -61,11 +61,16 @@ public:
         connect(socket, &QSslSocket::readyRead, socket, [this, socket] { read(socket); });
     });
   }
-  bool listen() { return server_.listen(QHostAddress::LocalHost, 0); }
+  // On 127.0.0.1, which the certificate names, or on another loopback address it does not.
+  bool listen(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost)) {
+    return server_.listen(address, 0);
+  }
   QUrl url(const QString &path_and_query) const {
-    return QUrl(
-        QStringLiteral("https://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path_and_query),
-        QUrl::StrictMode);
+    return QUrl(QStringLiteral("https://%1:%2%3")
+                    .arg(server_.serverAddress().toString())
+                    .arg(server_.serverPort())
+                    .arg(path_and_query),
+                QUrl::StrictMode);
   }
 
 private:
@@ -215,6 +220,13 @@ TEST_F(ImageTransfersTest, NoAnswerEndsAsFailedAndNothingUnsafeIsSent) {
   const QUrl closed(QStringLiteral("https://127.0.0.1:9/scripts/get-form.php?"));
   EXPECT_TRUE(fetch(closed).ended);
   EXPECT_TRUE(reason.startsWith("no answer")) << reason.toStdString();
+  // A certificate that does not name the host.
+  ImageResponder elsewhere;
+  ASSERT_TRUE(elsewhere.listen(QHostAddress(QStringLiteral("127.0.0.2"))));
+  EXPECT_EQ(store(elsewhere.url("/scripts/store-signature.php?"), "png"),
+            std::optional<bool>(false));
+  EXPECT_TRUE(reason.startsWith("certificate refused")) << reason.toStdString();
+  EXPECT_TRUE(elsewhere.seen.empty());
   // Plain http and an address no URL can carry send nothing; the failure still comes later.
   const std::size_t before = responder.seen.size();
   QUrl plain = responder.url("/scripts/store-signature.php?");

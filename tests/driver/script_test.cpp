@@ -48,6 +48,10 @@ TEST(ScriptParser, ReadsTapsWithAndWithoutHoldAndPosition) {
   EXPECT_EQ(s.verb, Verb::Drag);
   EXPECT_EQ(s.from, QPointF(1, 2));
   EXPECT_EQ(s.to, QPointF(30, 40));
+
+  s = only_step("stroke a/b 1 2 30 -40 5.5 6");
+  EXPECT_EQ(s.verb, Verb::Stroke);
+  EXPECT_EQ(s.points, (std::vector<QPointF>{{1, 2}, {30, -40}, {5.5, 6}}));
 }
 
 TEST(ScriptParser, TextsAreTheRestOfTheLine) {
@@ -98,6 +102,9 @@ TEST(ScriptParser, RefusesBadLinesWithTheirNumberAndTheReason) {
       {"expect-look a one", "N should be a whole number"},
       {"expect-outcome get_eula great", "unknown outcome \"great\""},
       {"calls now", "usage: calls"},
+      {"stroke a 1 2", "usage: stroke PATH X1 Y1 X2 Y2"},
+      {"stroke a 1 2 3 4 5", "a position lacks its Y"},
+      {"stroke a 1 2 3 y", "bad position \"3 y\""},
   };
   for (const auto &c : cases) {
     std::vector<ScriptStep> steps;

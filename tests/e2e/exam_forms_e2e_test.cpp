@@ -7,16 +7,13 @@
 #include "exam/cvn_medical_history.h"
 #include "exam/cvn_pass_qa_new.h"
 #include "exam/cvn_personal.h"
-#include "letters/cvn_clearance.h"
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/cvn_combo.h"
 #include "shell/screen_context.h"
 #include "tests/e2e/service_fixture.h"
 
-#include <QQuickItem>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -245,50 +242,6 @@ TEST_F(ExamFormsTest, TheQuestionnaireSurvivesATurnALogoutAndANewLogin) {
   EXPECT_EQ(after.answer(1), cvn::QuestionnaireState::Yes);
   EXPECT_EQ(after.answer(5), cvn::QuestionnaireState::NotSure);
   EXPECT_EQ(after.answer(2), cvn::QuestionnaireState::No);
-}
-
-// A driver who is not a member buys a letter through the desktop store: the store signs the
-// purchase, the app checks it with the service's public key, asks for the letter, and the
-// letter is in the outbox as a PDF attachment.
-TEST_F(ExamFormsTest, ALetterBoughtFromTheStoreArrivesAsAPdf) {
-  DriverOptions options;
-  options.settings.gateway_url = service->gateway_url();
-  options.settings.website_host = service->website_host();
-  options.settings.ca_file.clear();
-  options.settings.store_public_key = service->store_public_key();
-  ASSERT_EQ(options.settings.store_public_key.size(), 392);
-  options.billing = DriverOptions::Billing::desktop;
-  QString error;
-  auto driver = TestDriver::boot(options, &error);
-  ASSERT_TRUE(driver) << error.toStdString();
-  wait_for_start_up(*driver);
-  ASSERT_TRUE(driver->tap("eula_mobile_mc/close_btn"));
-  const QString email = QStringLiteral("buyer.e2e@example.com");
-  ASSERT_TRUE(register_account(*driver, QStringLiteral("Bea Buyer"), email));
-
-  auto *letters = driver->controller<cvn_clearance>();
-  letters->show_clearance_letters(9); // sleep and breathing
-  ASSERT_TRUE(driver->wait_for_call("get_clearance_letters")) << driver->error().toStdString();
-  const auto &rows = letters->rows(cvn_clearance::Orientation::Portrait);
-  const auto sold = std::find_if(rows.begin(), rows.end(), [](const auto &row) {
-    return cvn_clearance::store_product_id(row.product_id).has_value();
-  });
-  ASSERT_NE(sold, rows.end()) << "the category lists a letter the store sells";
-  // A quick tap on that row's button, through the pane it lies in.
-  QQuickItem *button = sold->item.child(QStringLiteral("add_to_account_mc")).item();
-  const Control pane = driver->control("clearance_scrollpane_mobile_sp");
-  const QPointF centre =
-      button->mapToItem(pane.item(), QPointF(button->width() / 2, button->height() / 2));
-  ASSERT_TRUE(driver->tap("clearance_scrollpane_mobile_sp", 50, centre))
-      << driver->error().toStdString();
-  ASSERT_TRUE(driver->wait_for_call("send_clearance_letter")) << driver->error().toStdString();
-  EXPECT_EQ(driver->last_call("send_clearance_letter")->outcome, Outcome::Result);
-  EXPECT_EQ(driver->text("alert_mobile_mc/alerttitle_txt"), "Your Clearance Letter");
-
-  const QStringList mail = service->mail_to(email);
-  ASSERT_FALSE(mail.isEmpty());
-  EXPECT_TRUE(mail.last().contains(QStringLiteral("application/pdf")));
-  EXPECT_TRUE(mail.last().contains(QStringLiteral(".pdf")));
 }
 
 // Its own service, stopped before the save.

@@ -5,7 +5,9 @@
 #include "shell/cvn_android_screen_manager.h"
 #include "shell/screen_context.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 namespace cvn::testing {
 
@@ -82,6 +84,25 @@ QString ServiceTest::last_code_to(const QString &address) {
   const QStringList mail = service->mail_to(address);
   static const QRegularExpression code_in(QStringLiteral("code is ([0-9]{6})"));
   return mail.isEmpty() ? QString() : code_in.match(mail.last()).captured(1);
+}
+
+QByteArray ServiceTest::attachment_of(const QString &message) {
+  const qsizetype part = message.indexOf(QStringLiteral("Content-Disposition: attachment"));
+  if (part < 0) return {};
+  const qsizetype body = message.indexOf(QStringLiteral("\r\n\r\n"), part);
+  const qsizetype end = message.indexOf(QStringLiteral("\r\n--"), body);
+  if (body < 0 || end < 0) return {};
+  return QByteArray::fromBase64(message.mid(body + 4, end - body - 4).toLatin1());
+}
+
+QString ServiceTest::pdf_text(const QByteArray &pdf) {
+  QTemporaryFile file;
+  if (!file.open() || file.write(pdf) != pdf.size() || !file.flush()) return {};
+  QProcess reader;
+  reader.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-q"), file.fileName(), QStringLiteral("-")});
+  if (!reader.waitForFinished(30000) || reader.exitCode() != 0) return {};
+  return QString::fromUtf8(reader.readAllStandardOutput()).simplified();
 }
 
 } // namespace cvn::testing

@@ -30,6 +30,10 @@ protected:
   static bool sign_in(TestDriver &driver, const QString &email, const QString &password);
   // The newest code the service mailed to `address`; empty when none.
   static QString last_code_to(const QString &address);
+  // The bytes of the one attachment of a mailed message; empty when it has none.
+  static QByteArray attachment_of(const QString &message);
+  // What pdftotext reads from a PDF, line breaks made spaces; empty when it reads nothing.
+  static QString pdf_text(const QByteArray &pdf);
 
   static inline const QString kPassword = QStringLiteral("Haul-road7!x");
 

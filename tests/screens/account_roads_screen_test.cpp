@@ -148,6 +148,8 @@ TEST_F(AccountRoadsScreenTest, TheServicesRefusalsShowTheirNotesAndASuccessSigns
         "login_mobile_mc/password_txt"})
     EXPECT_EQ(text(field), "") << field;
   EXPECT_FALSE(visible("reset_password_mobile_mc/invalid_password_error_mc"));
+  EXPECT_EQ(driver->controller<cvn_authentication>()->login_password, kNewPassword)
+      << "the image transfers of this session sign with the new password";
 }
 
 TEST_F(AccountRoadsScreenTest, CancelEmptiesThePopupAndKeepsTheLoginFields) {

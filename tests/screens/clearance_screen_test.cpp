@@ -327,11 +327,17 @@ TEST_F(ClearanceTest, OnlySignedPurchasedLettersAreSentWhateverScreenIsShowing) 
         TransactionState::Refunded, TransactionState::Restored, TransactionState::Removed,
         TransactionState::Cancelled, TransactionState::NotAllowed})
     others.push_back(store().purchase("copd2", s));
-  others.push_back(forged);
   billing().raise_purchases_updated(others);
   driver->settle();
   EXPECT_TRUE(letters_sent().empty());
   EXPECT_TRUE(alert_title().isEmpty());
+
+  // The store says bought but its record does not hold: no letter, and the driver is told.
+  billing().raise_purchases_updated({forged});
+  driver->settle();
+  EXPECT_TRUE(letters_sent().empty());
+  EXPECT_EQ(alert_title(), "Error with Purchase");
+  EXPECT_TRUE(alert_text().endsWith("could not be checked, so no letter was sent."));
 
   billing().raise_purchases_updated(
       {store().purchase("sleepapnea2"), forged, store().purchase("brainbleed")});

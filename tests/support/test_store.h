@@ -55,16 +55,18 @@ public:
         .arg(order, product_id);
   }
 
-  // A purchase of `product_id` as the store reports it, signed.
+  // A purchase of `product_id` as the store reports it, signed; every one a new order.
   platform::Purchase
   purchase(const QString &product_id,
            platform::TransactionState state = platform::TransactionState::Purchased) const {
-    const QString data = record(product_id);
+    const QString data =
+        record(product_id, QStringLiteral("GPA.%1").arg(++orders_, 4, 10, QLatin1Char('0')));
     return {product_id, state, data, sign(data.toUtf8())};
   }
 
 private:
   std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key_;
+  mutable int orders_ = 0;
 };
 
 } // namespace cvn::testing
