@@ -162,7 +162,21 @@ int main(int argc, char **argv) {
   }
   std::printf("  vipsthumbnail      %8.1f ms  PNG %.3f MB (%lld bytes), a process per run\n",
               median(theirs), double(vips_bytes) / 1e6, (long long)vips_bytes);
+  // What of that is the process and libvips starting: the same command on an 8x8 JPEG.
+  const QString tiny = dir.filePath(QStringLiteral("tiny.jpg"));
+  QImage blank(8, 8, QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  blank.save(tiny, "JPEG");
+  std::vector<double> start;
+  for (int r = 0; r < runs; ++r)
+    start.push_back(time_ms([&] {
+      QProcess::execute(vips, {tiny, QStringLiteral("-s"), QStringLiteral("1150"),
+                               QStringLiteral("-o"), dir.filePath(QStringLiteral("tiny.png"))});
+    }));
+  std::printf("    of which start-up %6.1f ms (the same command on an 8x8 JPEG)\n", median(start));
   std::printf("  ratio corvane/vipsthumbnail  %.2f (goal at most 0.50); PNG goal at most 1.4 MB\n",
               median(ours) / median(theirs));
+  std::printf("  ratio without vipsthumbnail's start-up  %.2f\n",
+              median(ours) / std::max(1e-9, median(theirs) - median(start)));
   return 0;
 }
