@@ -92,7 +92,6 @@ protected:
     screens().hide_alert();
     driver->settle();
   }
-  platform::FakeCamera &camera() { return driver->camera(); }
 };
 
 TEST_F(CaptureFormTest, StoredPagesAreFetchedAtTheFirstOpeningOfEachSessionOnly) {
@@ -152,7 +151,7 @@ TEST_F(CaptureFormTest, FetchedPagesShowTheirProgressAndAreHeldAtMost1150Wide) {
 TEST_F(CaptureFormTest, APhotoGoesUp1150WideAsItsPageAndASecondOneReplacesIt) {
   open();
   ASSERT_TRUE(tap_tile(3)) << error();
-  EXPECT_GE(camera().permission_requests, 2); // at start-up and at the tap
+  EXPECT_GE(camera->permission_requests, 2); // at start-up and at the tap
   ASSERT_EQ(images->count(Kind::Store), 1u);
   const auto &first = images->requests()[request(Kind::Store, 3)];
   EXPECT_EQ(first.address.path(), "/scripts/store-form.php");
@@ -164,7 +163,7 @@ TEST_F(CaptureFormTest, APhotoGoesUp1150WideAsItsPageAndASecondOneReplacesIt) {
   EXPECT_FALSE(mark(3, "loader_mc"));
   EXPECT_FALSE(mark(3, "uploading_mc"));
 
-  camera().photo = platform::fixtures::portrait_photo_tagged();
+  camera->photo = platform::fixtures::portrait_photo_tagged();
   ASSERT_TRUE(tap_tile(3)) << error();
   ASSERT_EQ(images->count(Kind::Store), 2u);
   EXPECT_EQ(png_size(images->requests()[request(Kind::Store, 3)].body), QSize(1150, 1533));
@@ -176,11 +175,11 @@ TEST_F(CaptureFormTest, APhotoGoesUp1150WideAsItsPageAndASecondOneReplacesIt) {
 
 TEST_F(CaptureFormTest, APhotoWhoseBytesComeLaterGoesUpWhenTheyCome) {
   open();
-  camera().answer = platform::FakeCamera::Answer::photo_later;
+  camera->answer = platform::FakeCamera::Answer::photo_later;
   ASSERT_TRUE(tap_tile(2)) << error();
   EXPECT_TRUE(mark(2, "uploading_mc"));
   EXPECT_EQ(images->count(Kind::Store), 0u);
-  camera().pending->deliver(platform::fixtures::page_jpeg({4000, 3000}));
+  camera->pending->deliver(platform::fixtures::page_jpeg({4000, 3000}));
   driver->settle();
   ASSERT_EQ(images->count(Kind::Store), 1u);
   EXPECT_EQ(png_size(images->requests()[request(Kind::Store, 2)].body), QSize(1150, 862));
@@ -190,25 +189,25 @@ TEST_F(CaptureFormTest, APhotoWhoseBytesComeLaterGoesUpWhenTheyCome) {
 TEST_F(CaptureFormTest, TheCamerasOutcomesOtherThanAPhoto) {
   open();
   // Cancelled: every page's camera mark goes.
-  camera().answer = platform::FakeCamera::Answer::nothing;
+  camera->answer = platform::FakeCamera::Answer::nothing;
   ASSERT_TRUE(tap_tile(1)) << error();
   EXPECT_TRUE(mark(1, "uploading_mc"));
-  camera().raise_cancelled();
+  camera->raise_cancelled();
   for (int page = 1; page <= 5; ++page)
     EXPECT_FALSE(mark(page, "uploading_mc")) << page;
 
   // An error: its own text, and the camera no longer shown as open.
-  camera().answer = platform::FakeCamera::Answer::error;
-  camera().error_text = QStringLiteral("The camera is in use by another app.");
+  camera->answer = platform::FakeCamera::Answer::error;
+  camera->error_text = QStringLiteral("The camera is in use by another app.");
   ASSERT_TRUE(tap_tile(4)) << error();
   EXPECT_EQ(alert_title(), "Photo Library Error");
-  EXPECT_EQ(alert_message(), camera().error_text);
+  EXPECT_EQ(alert_message(), camera->error_text);
   EXPECT_FALSE(mark(4, "uploading_mc"));
   close_alert();
 
   // Bytes that are no photo: said so, and the page stays as it was.
-  camera().answer = platform::FakeCamera::Answer::photo;
-  camera().photo = QByteArray("GIF89a, or so it says");
+  camera->answer = platform::FakeCamera::Answer::photo;
+  camera->photo = QByteArray("GIF89a, or so it says");
   ASSERT_TRUE(tap_tile(4)) << error();
   EXPECT_EQ(alert_title(), "Photo Library Error");
   EXPECT_EQ(alert_message(), photos::describe(photos::PhotoFault::NotAnImage));
@@ -217,9 +216,9 @@ TEST_F(CaptureFormTest, TheCamerasOutcomesOtherThanAPhoto) {
   close_alert();
 
   // A photo library whose file cannot be had.
-  camera().answer = platform::FakeCamera::Answer::photo_later;
+  camera->answer = platform::FakeCamera::Answer::photo_later;
   ASSERT_TRUE(tap_tile(5)) << error();
-  camera().pending->fail(QStringLiteral("The photo is still downloading."));
+  camera->pending->fail(QStringLiteral("The photo is still downloading."));
   driver->settle();
   EXPECT_EQ(alert_message(), "The photo is still downloading.");
   EXPECT_FALSE(mark(5, "uploading_mc"));
@@ -227,8 +226,8 @@ TEST_F(CaptureFormTest, TheCamerasOutcomesOtherThanAPhoto) {
   close_alert();
 
   // No camera interface: every tap says so and nothing opens.
-  camera().available_ = false;
-  const int launches = camera().launches;
+  camera->available_ = false;
+  const int launches = camera->launches;
   for (int page : {1, 5}) {
     ASSERT_TRUE(tap_tile(page)) << error();
     EXPECT_EQ(alert_title(), "Camera Not Available");
@@ -238,7 +237,7 @@ TEST_F(CaptureFormTest, TheCamerasOutcomesOtherThanAPhoto) {
     EXPECT_FALSE(mark(page, "uploading_mc"));
     close_alert();
   }
-  EXPECT_EQ(camera().launches, launches);
+  EXPECT_EQ(camera->launches, launches);
 }
 
 TEST_F(CaptureFormTest, UploadsAreReportedOnceTheBurstTheyBelongToHasEnded) {
@@ -343,6 +342,7 @@ protected:
     ASSERT_TRUE(driver) << why.toStdString();
     fake = driver->fake_remoting();
     images = driver->fake_images();
+    camera = nullptr; // the desktop's picker stands in for it
     sign_in();
   }
   QObject *dialog() { return driver->photo_picker()->dialog(); }

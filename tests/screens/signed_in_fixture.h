@@ -33,6 +33,7 @@ protected:
     ASSERT_TRUE(driver);
     fake = driver->fake_remoting();
     images = driver->fake_images();
+    camera = &driver->camera();
   }
 
   // From the login view: both its layouts get the fields (nothing is typed), the sign-in
@@ -65,6 +66,7 @@ protected:
   std::unique_ptr<TestDriver> driver;
   net::FakeRemoting *fake = nullptr;
   net::FakeImageTransfers *images = nullptr;
+  platform::FakeCamera *camera = nullptr; // answers as each test sets it
 };
 
 } // namespace cvn::testing
