@@ -132,9 +132,12 @@ int run_serve(const ServeCommand &cmd) {
       if (std::filesystem::create_directories(cmd.data_dir, ec))
         std::filesystem::permissions(cmd.data_dir, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace, ec);
-      const std::filesystem::path share_key_file = cmd.data_dir / kShareKeyFileName;
+      const std::filesystem::path share_key_file =
+          cmd.share_key_file.value_or(cmd.data_dir / kShareKeyFileName);
       bool made = false;
-      handler_settings.share_key = ShareKey::load_or_create(share_key_file, made);
+      handler_settings.share_key = cmd.share_key_file
+                                       ? ShareKey::load(share_key_file)
+                                       : ShareKey::load_or_create(share_key_file, made);
       log.info(std::string("share key: ") + (made ? "made a new one in " : "") +
                share_key_file.string());
       struct stat share_key_stat {};

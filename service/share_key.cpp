@@ -71,6 +71,11 @@ std::shared_ptr<const ShareKey> ShareKey::load_or_create(const std::filesystem::
       fail("cannot make " + file.string() + ": " + std::strerror(link_error));
     made = linked;
   }
+  return load(file);
+}
+
+std::shared_ptr<const ShareKey> ShareKey::load(const std::filesystem::path &file) {
+  sodium_ready();
   std::array<std::uint8_t, kBytes> bytes;
   if (!read_exactly(file, bytes.data(), bytes.size()))
     fail(file.string() + " does not hold a key of " + std::to_string(kBytes) + " bytes");

@@ -22,6 +22,8 @@ public:
 
   // A key of fresh random bytes, for this process only (tests; a one-off tool).
   static std::shared_ptr<const ShareKey> random();
+  // The key in `file`, exactly kBytes bytes. Throws std::runtime_error.
+  static std::shared_ptr<const ShareKey> load(const std::filesystem::path &file);
   // The key in `file` (exactly kBytes bytes), made first when there is none (mode 0600,
   // written whole under a temporary name and linked into place, so services starting
   // together end with one key); `made` tells which. Throws std::runtime_error.
