@@ -43,10 +43,13 @@ Handler sharer(std::shared_ptr<AccountContext> ctx, std::string audience) {
     const ShareKey &key = *ctx->share_key;
     return call.storage.transaction([&](UnitOfWork &uow) -> HandlerResult {
       ShareStore &shares = uow.shares();
+      // Held first: the tries and codes counted below are then those of every share of the
+      // account before this one, however many arrive at once.
+      const auto saved = shares.hold_ssn_digest(user);
+      if (!saved) return share_refused();
       shares.forget_before(now - kKeepEndedSeconds);
       if (shares.wrong_tries(user, now - kHour) >= kWrongDigitsPerHour) return share_refused();
-      const auto saved = shares.ssn_digest(user);
-      if (!saved || !digits || !is_ssn_last_four(*digits)) return share_refused();
+      if (!digits || !is_ssn_last_four(*digits)) return share_refused();
       if (!same_digest(*saved, ssn_digest(key, user, *digits))) {
         shares.count_wrong_try(user, now);
         return share_refused();

@@ -38,6 +38,9 @@ public:
   // The keyed hash of the user's last four SSN digits, replacing any earlier one.
   virtual void set_ssn_digest(UserId user, const std::string &digest, UnixSeconds at) = 0;
   virtual std::optional<std::string> ssn_digest(UserId user) = 0;
+  // The same, with the account's row held until the unit of work ends: shares of one account
+  // sent at once are then checked one after another, each seeing the tries before it.
+  virtual std::optional<std::string> hold_ssn_digest(UserId user) = 0;
   // A share refused for wrong digits, and how many the user has had since `since`.
   virtual void count_wrong_try(UserId user, UnixSeconds at) = 0;
   virtual int wrong_tries(UserId user, UnixSeconds since) = 0;

@@ -127,6 +127,7 @@ public:
   void forget_before(UnixSeconds before) override;
   void set_ssn_digest(UserId user, const std::string &digest, UnixSeconds at) override;
   std::optional<std::string> ssn_digest(UserId user) override;
+  std::optional<std::string> hold_ssn_digest(UserId user) override;
   void count_wrong_try(UserId user, UnixSeconds at) override;
   int wrong_tries(UserId user, UnixSeconds since) override;
 

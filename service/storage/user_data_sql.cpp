@@ -110,6 +110,14 @@ std::optional<std::string> SqlShares::ssn_digest(UserId user) {
   return row->text(0);
 }
 
+std::optional<std::string> SqlShares::hold_ssn_digest(UserId user) {
+  // An UPDATE, not a SELECT ... FOR UPDATE, so that both engines run it.
+  auto row = c_.query_one(
+      "UPDATE ssn_check SET digest = digest WHERE user_id = $1 RETURNING digest", user);
+  if (!row) return std::nullopt;
+  return row->text(0);
+}
+
 void SqlShares::count_wrong_try(UserId user, UnixSeconds at) {
   c_.query("INSERT INTO share_try (user_id, tried_at) VALUES ($1, $2)", user, at);
 }

@@ -6,6 +6,8 @@
 
 #include "accounts_fixture.h"
 
+#include <thread>
+
 namespace cvn::service::account_tests {
 namespace {
 
@@ -116,6 +118,26 @@ TEST_P(SharesTest, FiveWrongTriesInAnHourStopEveryShareOfTheAccount) {
   time_->advance(41 * 60); // an hour after the first wrong try
   result("login", {amf::Value(kEmail), amf::Value(kPassword)});
   EXPECT_FALSE(text_member(share_result("share_with_cme", kDigits), "access_code").empty());
+}
+
+TEST_P(SharesTest, WrongTriesSentAllAtOnceAreCheckedNoMoreThanFive) {
+  save_digits(user(), kDigits);
+  std::vector<std::thread> threads;
+  std::atomic<int> ready{0}, empty{0};
+  for (int i = 0; i < 16; ++i)
+    threads.emplace_back([&] {
+      fixture::Call c = call("share_with_cme", {id_, amf::Value("0000")});
+      const std::string packet = packet_of(c);
+      ++ready;
+      while (ready < 16)
+        std::this_thread::yield();
+      const amf::Packet reply = fixture::decode_reply(gateway_->handle(packet).bytes);
+      if (reply.messages.size() == 1 && is_refusal(reply.messages[0].body)) ++empty;
+    });
+  for (std::thread &t : threads)
+    t.join();
+  EXPECT_EQ(empty, 16);
+  EXPECT_EQ(rows("share_try"), 5);
 }
 
 TEST_P(SharesTest, CodesPerAccountAreCappedAtTenAnHour) {

@@ -556,7 +556,9 @@ TEST_P(UserDataTest, SsnDigestsAndWrongTriesArePerAccount) {
     shares.set_ssn_digest(a, "digest-1", 10);
     shares.set_ssn_digest(a, "digest-2", 20); // replaces
     EXPECT_EQ(shares.ssn_digest(a), "digest-2");
+    EXPECT_EQ(shares.hold_ssn_digest(a), "digest-2");
     EXPECT_FALSE(shares.ssn_digest(b));
+    EXPECT_FALSE(shares.hold_ssn_digest(b));
 
     shares.count_wrong_try(a, 100);
     shares.count_wrong_try(a, 200);
