@@ -246,7 +246,8 @@ ExamFormContent exam_form_content(const RecordFields &stored, const std::string 
   if (const auto parsed = json::parse(field(kAnswersField)))
     if (const auto *items = parsed->get<json::Array>())
       for (std::size_t i = 0; i < items->size() && i < kHealthItemCount; ++i)
-        if (const auto *d = (*items)[i].get<double>()) codes[i] = static_cast<int>(*d);
+        if (const auto *d = (*items)[i].get<double>(); d && *d >= 0 && *d <= 3)
+          codes[i] = static_cast<int>(*d);
   if (const auto parsed = json::parse(field(kAnswerDetailsField)))
     if (const auto *items = parsed->get<json::Array>())
       for (std::size_t i = 0; i < items->size() && i < kHealthItemCount; ++i)

@@ -27,8 +27,7 @@ constexpr std::string_view kSignedOut = "You are signed out.";
 constexpr std::string_view kNotOnTheWebsite =
     "That part of your account is not on the website yet. You can do it in the Corvane app.";
 
-constexpr std::string_view kSignInToDownload =
-    "Sign in to download your completed form. Then open the download link again.";
+constexpr std::string_view kSignInToDownload = "Sign in to download your completed form.";
 constexpr std::string_view kSsnSaved =
     "The last 4 digits of your Social Security number are saved. The app asks for them before "
     "it gives an access code for your examiner or your motor carrier.";
@@ -57,6 +56,13 @@ constexpr StepText kSteps[kFormSteps] = {
     {FormStep::Signature, "signature", "Signature", "Sign your part of the form in the app."},
 };
 
+// Whether a sign-in is on its way to the download: it came from the download's address, or
+// from a sign-in form shown there.
+bool heads_for_download(const WebRequest &request) {
+  return request.query.find("cvn_action") == kDownloadFormAction ||
+         request.form.value("then") == "download";
+}
+
 // The sign-in form. Its token is the browser's form cookie when it has a well-formed one (so
 // pages open in two tabs both work), else a new one, set with the answer.
 WebResponse sign_in_form(const WebRequest &request, int status, std::string_view email,
@@ -72,7 +78,13 @@ WebResponse sign_in_form(const WebRequest &request, int status, std::string_view
   WebResponse r =
       html_page(status, kTitle,
                 Markup{fill_slots(page_fragment("account-sign-in.html"),
-                                  {{"notice", note}, {"form_token", token}, {"email", email}})});
+                                  {{"notice", note},
+                                   {"form_token", token},
+                                   {"then", heads_for_download(request)
+                                                ? Markup{R"(<input type="hidden" name="then" )"
+                                                         R"(value="download">)"}
+                                                : Markup{}},
+                                   {"email", email}})});
   if (fresh) r.add_header("Set-Cookie", sign_in_form_cookie(token));
   return r;
 }
@@ -181,7 +193,10 @@ WebResponse AccountPage::sign_in(const WebRequest &request) const {
   if (const auto old = request.cookie(kSessionCookie)) sessions_.end(storage_, *old);
   // Answered with a redirect, so reloading the page does not send the password again.
   WebResponse r = message_page(303, kTitle, "You are signed in.");
-  r.set_header("Location", std::string(kAccountPath));
+  r.set_header("Location",
+               heads_for_download(request)
+                   ? std::string(kAccountPath) + "?cvn_action=" + std::string(kDownloadFormAction)
+                   : std::string(kAccountPath));
   r.add_header("Set-Cookie", session_cookie(token));
   return r;
 }

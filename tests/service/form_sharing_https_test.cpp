@@ -26,7 +26,16 @@ TEST_P(FormSharingOverHttps, TheDownloadGivesTheSignedInDriverTheirOwnForm) {
   EXPECT_TRUE(says(refused, "Sign in to download your completed form"));
   EXPECT_TRUE(says(refused, "name=\"password\""));
 
-  Browser dana = signed_in();
+  // Signing in from there leads back to the download.
+  Browser dana;
+  const auto page = get(dana, kDownload);
+  const auto in = post_as(dana, {{"action", "sign-in"},
+                                 {"form_token", hidden_field(page.body, "form_token")},
+                                 {"then", hidden_field(page.body, "then")},
+                                 {"email", kDriverEmail},
+                                 {"password", kOldPassword}});
+  EXPECT_EQ(in.status, 303);
+  EXPECT_EQ(in.headers.at("location"), kDownload);
   const auto pdf = get(dana, kDownload);
   EXPECT_EQ(pdf.headers.at("content-disposition"),
             "attachment; filename=\"corvane-medical-examination-report.pdf\"");
