@@ -4,6 +4,7 @@
 #include "service/fault.h"
 #include "service/passwords.h"
 #include "service/sessions.h"
+#include "service/share_key.h"
 #include "service/storage.h"
 #include "service/time_source.h"
 
@@ -49,8 +50,10 @@ using Handler = std::function<HandlerResult(const Call &)>;
 // or also the device that a locked login of that user refused, while its road back is
 // open (the steps of that road only). SessionOfEmail is for an operation that names its
 // account by a `user_email` argument instead: the device must hold a live session of the
-// account that has that address (matched as at login).
-enum class Admission { Session, SessionOrReactivation, SessionOfEmail };
+// account that has that address (matched as at login). SessionWithOwnEmail is for one
+// that names both: the session rule of the user_id, and the user_email must be that
+// account's own address (matched the same way).
+enum class Admission { Session, SessionOrReactivation, SessionOfEmail, SessionWithOwnEmail };
 
 // Handlers by operation name. Operations with no handler answer not_implemented.
 class HandlerTable {
@@ -61,7 +64,8 @@ public:
   // name outside the catalogue or one registered twice. The handler of an operation
   // whose catalogue keys hold user_id runs only after admit() (sessions.h) lets the
   // call through (as `admission` says); otherwise the call gets the not_signed_in fault.
-  // SessionOfEmail is taken only for an operation with a user_email key and no user_id.
+  // SessionOfEmail is taken only for an operation with a user_email key and no user_id,
+  // SessionWithOwnEmail only for one with both.
   void add(std::string_view operation, Handler handler, Admission admission = Admission::Session);
   const Handler *find(std::string_view operation) const;
 
@@ -85,6 +89,12 @@ struct HandlerSettings {
   // empty they stay queued rows.
   std::filesystem::path mail_dir;
   std::string mail_from = "Corvane <no-reply@corvane.invalid>";
+  // The website's address as the app opens it (https://host[:port], no path): the links
+  // that mail carries point there.
+  std::string website_url = "https://127.0.0.1:8443";
+  // The key of the hashes kept of SSN digits and access codes. Every copy of these settings
+  // shares one; serve uses the data directory's (share_key.h).
+  std::shared_ptr<const ShareKey> share_key = ShareKey::random();
   // Where the mail lines go (one per message written: its id and recipient); stderr
   // when empty.
   std::function<void(const std::string &line)> log;

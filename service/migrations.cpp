@@ -241,6 +241,35 @@ void add_clearance_letters(sql::Connection &c) {
   }
 }
 
+// Sharing the completed form: an access code is kept only as its keyed hash, with when it was
+// made and when it was used (a code opens the form once); each account's last four SSN
+// digits only as a keyed hash; and the wrong tries at confirming them, which a share counts.
+// The first access_code table held codes as they were and was never written to.
+void add_form_sharing(sql::Connection &c) {
+  c.execute_schema(R"sql(
+    DROP TABLE access_code;
+    CREATE TABLE access_code (
+      code_hash  TEXT   PRIMARY KEY,
+      user_id    BIGINT NOT NULL REFERENCES account (user_id) ON DELETE CASCADE,
+      audience   TEXT   NOT NULL CHECK (audience IN ('cme', 'mc')),
+      created_at BIGINT NOT NULL,
+      expires_at BIGINT NOT NULL,
+      used_at    BIGINT
+    );
+    CREATE INDEX access_code_user ON access_code (user_id, created_at);
+    CREATE TABLE ssn_check (
+      user_id  BIGINT PRIMARY KEY REFERENCES account (user_id) ON DELETE CASCADE,
+      digest   TEXT   NOT NULL,
+      saved_at BIGINT NOT NULL
+    );
+    CREATE TABLE share_try (
+      user_id  BIGINT NOT NULL REFERENCES account (user_id) ON DELETE CASCADE,
+      tried_at BIGINT NOT NULL
+    );
+    CREATE INDEX share_try_user ON share_try (user_id, tried_at);
+  )sql");
+}
+
 // Append new steps at the end; never edit one that has shipped.
 constexpr Migration kMigrations[] = {
     {1, "agreements and security questions", &create_initial_schema},
@@ -252,6 +281,7 @@ constexpr Migration kMigrations[] = {
     {7, "the outbox's SMTP relay state", &add_outbox_relay_state},
     {8, "website sessions", &add_web_sessions},
     {9, "clearance letters, membership and attachments", &add_clearance_letters},
+    {11, "form sharing: hashed access codes, SSN digests and tries", &add_form_sharing},
 };
 
 } // namespace

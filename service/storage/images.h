@@ -19,6 +19,8 @@ public:
   // Stores the bytes under the user and name, replacing an earlier image of that name.
   virtual void put(UserId user, const std::string &name, const Bytes &bytes, UnixSeconds at) = 0;
   virtual std::optional<Bytes> get(UserId user, const std::string &name) = 0;
+  // When the image of that name was stored; nothing when there is none.
+  virtual std::optional<UnixSeconds> stored_at(UserId user, const std::string &name) = 0;
 };
 
 } // namespace cvn::service

@@ -60,18 +60,73 @@ std::vector<Purchase> SqlPurchases::of_user(UserId user) {
 }
 
 bool SqlShares::put(const AccessCode &a) {
-  return !c_.query("INSERT INTO access_code (code, user_id, audience, expires_at) "
-                   "VALUES ($1, $2, $3, $4) ON CONFLICT (code) DO NOTHING RETURNING code",
-                   a.code, a.user_id, a.audience, a.expires_at)
+  return !c_.query("INSERT INTO access_code (code_hash, user_id, audience, created_at, expires_at) "
+                   "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (code_hash) DO NOTHING "
+                   "RETURNING code_hash",
+                   a.code_hash, a.user_id, a.audience, a.created_at, a.expires_at)
               .empty();
 }
 
-std::optional<AccessCode> SqlShares::find_valid(const std::string &code, UnixSeconds now) {
-  auto row = c_.query_one("SELECT user_id, audience, expires_at FROM access_code "
-                          "WHERE code = $1 AND expires_at > $2",
-                          code, now);
+std::optional<AccessCode> SqlShares::find(const std::string &code_hash) {
+  auto row = c_.query_one("SELECT user_id, audience, created_at, expires_at, used_at "
+                          "FROM access_code WHERE code_hash = $1",
+                          code_hash);
   if (!row) return std::nullopt;
-  return AccessCode{code, row->integer(0), row->text(1), row->integer(2)};
+  AccessCode a{code_hash, row->integer(0), row->text(1), row->integer(2), row->integer(3)};
+  if (!row->is_null(4)) a.used_at = row->integer(4);
+  return a;
+}
+
+bool SqlShares::use(const std::string &code_hash, UnixSeconds now) {
+  return !c_.query("UPDATE access_code SET used_at = $2 "
+                   "WHERE code_hash = $1 AND used_at IS NULL AND expires_at > $2 "
+                   "RETURNING code_hash",
+                   code_hash, now)
+              .empty();
+}
+
+int SqlShares::count_issued(UserId user, UnixSeconds since) {
+  return static_cast<int>(
+      c_.query_one("SELECT COUNT(*) FROM access_code WHERE user_id = $1 AND created_at >= $2", user,
+                   since)
+          ->integer(0));
+}
+
+void SqlShares::forget_before(UnixSeconds before) {
+  c_.query("DELETE FROM access_code WHERE expires_at < $1", before);
+  c_.query("DELETE FROM share_try WHERE tried_at < $1", before);
+}
+
+void SqlShares::set_ssn_digest(UserId user, const std::string &digest, UnixSeconds at) {
+  c_.query("INSERT INTO ssn_check (user_id, digest, saved_at) VALUES ($1, $2, $3) "
+           "ON CONFLICT (user_id) DO UPDATE SET digest = excluded.digest, "
+           "saved_at = excluded.saved_at",
+           user, digest, at);
+}
+
+std::optional<std::string> SqlShares::ssn_digest(UserId user) {
+  auto row = c_.query_one("SELECT digest FROM ssn_check WHERE user_id = $1", user);
+  if (!row) return std::nullopt;
+  return row->text(0);
+}
+
+std::optional<std::string> SqlShares::hold_ssn_digest(UserId user) {
+  // An UPDATE, not a SELECT ... FOR UPDATE, so that both engines run it.
+  auto row = c_.query_one(
+      "UPDATE ssn_check SET digest = digest WHERE user_id = $1 RETURNING digest", user);
+  if (!row) return std::nullopt;
+  return row->text(0);
+}
+
+void SqlShares::count_wrong_try(UserId user, UnixSeconds at) {
+  c_.query("INSERT INTO share_try (user_id, tried_at) VALUES ($1, $2)", user, at);
+}
+
+int SqlShares::wrong_tries(UserId user, UnixSeconds since) {
+  return static_cast<int>(
+      c_.query_one("SELECT COUNT(*) FROM share_try WHERE user_id = $1 AND tried_at >= $2", user,
+                   since)
+          ->integer(0));
 }
 
 std::int64_t SqlExaminers::add(const Examiner &e) {
@@ -106,6 +161,13 @@ std::optional<Bytes> SqlImages::get(UserId user, const std::string &name) {
   auto row = c_.query_one("SELECT bytes FROM image WHERE user_id = $1 AND name = $2", user, name);
   if (!row) return std::nullopt;
   return row->bytes(0);
+}
+
+std::optional<UnixSeconds> SqlImages::stored_at(UserId user, const std::string &name) {
+  auto row =
+      c_.query_one("SELECT stored_at FROM image WHERE user_id = $1 AND name = $2", user, name);
+  if (!row) return std::nullopt;
+  return row->integer(0);
 }
 
 } // namespace cvn::service::sql

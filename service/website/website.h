@@ -1,7 +1,7 @@
 // The website the app opens in the system browser, on the service's own HTTPS host: the
-// terms, the privacy policy, the account page, the reset-password page and the dashboard's
-// banner, each on its route; and the store stand-in's two endpoints for the desktop build's
-// billing layer.
+// terms, the privacy policy, the account page, the reset-password page, the access page for
+// examiners and motor carriers and the dashboard's banner, each on its route; and the store
+// stand-in's two endpoints for the desktop build's billing layer.
 #pragma once
 
 #include "service/handlers.h"
@@ -18,8 +18,10 @@ struct WebsiteSettings {
   // The clock, password cost, Maildir, sender and mail log: the same ones the account
   // handlers get, so an account behaves the same from the app and from its pages.
   HandlerSettings accounts;
-  // Form posts per client address, over every page that takes them.
+  // Form posts per client address, over every page that takes them but the access page.
   ThrottleLimits form_posts;
+  // Wrong access codes per client address on the access page.
+  ThrottleLimits access_codes{10, 15 * 60};
   // The store stand-in's signing key; without one there is no /store/ (store_pages.h).
   std::shared_ptr<const StoreKey> store_key{};
 };

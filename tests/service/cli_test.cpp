@@ -134,6 +134,7 @@ TEST(CommandLine, BadUsageIsReportedNotGuessed) {
       {"outbox", "list", "--database", "sqlite:///x"},
       {"store-public-key", "--port", "1"},
       {"--store-key"},
+      {"--share-key"},
   };
   for (const auto &args : bad) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -147,6 +148,9 @@ TEST(CommandLine, StoreKeyFileForServeAndForThePublicKey) {
   EXPECT_EQ(std::get<ServeCommand>(parse_command_line({"--store-key", "/k.pem"})).store_key_file,
             "/k.pem");
   EXPECT_FALSE(std::get<ServeCommand>(parse_command_line({})).store_key_file);
+  EXPECT_EQ(std::get<ServeCommand>(parse_command_line({"--share-key", "/s.bin"})).share_key_file,
+            "/s.bin");
+  EXPECT_FALSE(std::get<ServeCommand>(parse_command_line({})).share_key_file);
   const auto key = std::get<StorePublicKeyCommand>(
       parse_command_line({"store-public-key", "--data-dir", "/d", "--store-key=/k.pem"}));
   EXPECT_EQ(key.data_dir, "/d");
@@ -302,6 +306,12 @@ TEST(ServiceBinary, ServesPublishesAndStopsOnSigterm) {
   const std::string log = read_file(dir.path() / "stderr.txt");
   EXPECT_NE(log.find("store key: made a new one in " + data + "/store-key.pem"), std::string::npos)
       << log;
+  // The key of the SSN digits' and access codes' hashes: made once, private to the service.
+  EXPECT_NE(log.find("share key: made a new one in " + data + "/share-key.bin"), std::string::npos);
+  const std::filesystem::path share_key = dir.path() / "data" / kShareKeyFileName;
+  EXPECT_EQ(std::filesystem::file_size(share_key), ShareKey::kBytes);
+  EXPECT_EQ(std::filesystem::status(share_key).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(log.find("PRIVATE KEY"), std::string::npos);
   EXPECT_NE(log.find("op=get_security_questions status=200 result=ok"), std::string::npos);
   EXPECT_NE(log.find("stopping on SIGTERM"), std::string::npos) << log;
