@@ -281,7 +281,7 @@ constexpr Migration kMigrations[] = {
     {7, "the outbox's SMTP relay state", &add_outbox_relay_state},
     {8, "website sessions", &add_web_sessions},
     {9, "clearance letters, membership and attachments", &add_clearance_letters},
-    {11, "form sharing: hashed access codes, SSN digests and tries", &add_form_sharing},
+    {10, "form sharing: hashed access codes, SSN digests and tries", &add_form_sharing},
 };
 
 } // namespace
