@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <random>
 #include <stdexcept>
 
 namespace cvn::service::png_samples {
@@ -63,11 +64,15 @@ Bytes encode(const Spec &spec) {
 
   const std::size_t row_bytes = png_get_rowbytes(png, info);
   std::vector<png_bytep> pointers;
+  std::minstd_rand noise(7);
   for (std::uint32_t y = 0; y < spec.height; ++y) {
     Bytes row(row_bytes);
-    for (std::size_t x = 0; x < row_bytes; ++x)
-      row[x] = spec.color_type == 3 && spec.bit_depth == 8 ? std::uint8_t((x + y) % entries)
-                                                           : std::uint8_t(x * 7 + y * 29 + x * y);
+    for (std::size_t x = 0; x < row_bytes; ++x) {
+      const std::size_t v = spec.noisy ? noise() >> 8 : x * 7 + y * 29 + x * y;
+      row[x] = spec.color_type == 3 && spec.bit_depth == 8
+                   ? std::uint8_t((spec.noisy ? v : x + y) % entries)
+                   : std::uint8_t(v);
+    }
     rows.push_back(std::move(row));
   }
   for (Bytes &row : rows)

@@ -18,6 +18,7 @@ struct Spec {
   int color_type = 2; // PNG's numbers: 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
   int bit_depth = 8;
   bool interlaced = false;
+  bool noisy = false; // pixels from a fixed random sequence: a photo's size, not a drawing's
 };
 
 // A valid file as libpng writes it, every filter allowed, with varied pixels (for a palette,
