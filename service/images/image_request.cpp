@@ -57,12 +57,12 @@ std::variant<ImageQuery, ImageRefusal> read_image_query(std::string_view raw_que
   const auto id = read_user_id(user_id);
   if (!id) return ImageRefusal{400, "user_id is not a user id"};
   query.user_id = *id;
-  query.image_name = "signature";
+  query.image_name = kSignatureImageName;
   if (endpoint.paged) {
     const std::string_view page = *fields->find("page_num");
     if (page.size() != 1 || page[0] < '1' || page[0] > '0' + kFormPages)
       return ImageRefusal{400, "page_num must be 1 to 5"};
-    query.image_name = "page-" + std::string(page);
+    query.image_name = kFormPageImagePrefix + std::string(page);
   }
 
   query.username = std::string(*fields->find("username"));

@@ -2,7 +2,7 @@
 // the request hash over the user's identity that proves the app made it.
 #pragma once
 
-#include "service/storage/accounts.h"
+#include "service/storage/images.h"
 
 #include <string>
 #include <string_view>

@@ -142,6 +142,7 @@ public:
   explicit SqlImages(Connection &c) : c_(c) {}
   void put(UserId user, const std::string &name, const Bytes &bytes, UnixSeconds at) override;
   std::optional<Bytes> get(UserId user, const std::string &name) override;
+  bool exists(UserId user, const std::string &name) override;
 
 private:
   Connection &c_;

@@ -108,4 +108,9 @@ std::optional<Bytes> SqlImages::get(UserId user, const std::string &name) {
   return row->bytes(0);
 }
 
+bool SqlImages::exists(UserId user, const std::string &name) {
+  return c_.query_one("SELECT 1 FROM image WHERE user_id = $1 AND name = $2", user, name)
+      .has_value();
+}
+
 } // namespace cvn::service::sql

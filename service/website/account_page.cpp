@@ -25,9 +25,6 @@ constexpr std::string_view kSignedOut = "You are signed out.";
 constexpr std::string_view kNotOnTheWebsite =
     "That part of your account is not on the website yet. You can do it in the Corvane app.";
 
-// The name a signature image is stored under (ImageStore).
-constexpr const char *kSignatureImage = "signature";
-
 struct StepText {
   FormStep step;
   std::string_view id, name, to_do;
@@ -188,7 +185,7 @@ std::optional<WebResponse> AccountPage::overview(const WebRequest &request, User
     auto account = uow.accounts().find(user);
     if (!account) return std::nullopt;
     return Record{std::move(*account), uow.exam_data().load_fields(user),
-                  uow.images().get(user, kSignatureImage).has_value()};
+                  uow.images().exists(user, kSignatureImageName)};
   });
   if (!record) return std::nullopt;
 

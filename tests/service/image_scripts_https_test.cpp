@@ -59,6 +59,20 @@ protected:
     return exchange(request("GET", path_of(path) + "?" + query_of(f)));
   }
   int stored_images() { return std::stoi(db_->scalar("SELECT count(*) FROM image")); }
+  // The login reply's signature_exists, which tells the app to fetch the signature; nothing
+  // when the reply has no such boolean.
+  std::optional<bool> signature_exists() {
+    auto res = client()->Post(std::string(kGatewayPath),
+                              packet_of(call("login", {amf::Value(std::string(kEmail)),
+                                                       amf::Value(std::string(kPassword))})),
+                              "application/x-amf");
+    if (!res) return std::nullopt;
+    const amf::Packet reply = fixture::decode_reply(res->body);
+    const amf::Value *member =
+        reply.messages.empty() ? nullptr : reply.messages[0].body.member("signature_exists");
+    const bool *value = member ? member->get<bool>() : nullptr;
+    return value ? std::optional<bool>(*value) : std::nullopt;
+  }
 
   UserId dana_ = 0, lee_ = 0;
   const Bytes signature_ = png_samples::encode({120, 300, 2, 8, false});
@@ -71,8 +85,13 @@ TEST_P(ImageScriptsOverHttps, TheSignatureAndAPageAreStoredAndFetchedBackAsSent)
   EXPECT_EQ(none.status, 404);
   EXPECT_EQ(none.headers["cache-control"], "no-store");
 
+  EXPECT_EQ(signature_exists(), false);
+  EXPECT_EQ(store(kStoreFormPath, fields(dana(), 1), page_).status, 200);
+  EXPECT_EQ(signature_exists(), false); // a form page is not a signature
+
   auto stored = store(kStoreSignaturePath, fields(dana(), 0), signature_);
   EXPECT_EQ(stored.status, 200) << stored.body;
+  EXPECT_EQ(signature_exists(), true);
   auto back = fetch(kGetSignaturePath, fields(dana(), 0));
   EXPECT_EQ(back.status, 200);
   EXPECT_EQ(back.headers["content-type"], "image/png");
@@ -88,9 +107,9 @@ TEST_P(ImageScriptsOverHttps, TheSignatureAndAPageAreStoredAndFetchedBackAsSent)
   EXPECT_EQ(store(kStoreSignaturePath, fields(dana(), 0), page_).status, 200);
   EXPECT_EQ(fetch(kGetSignaturePath, fields(dana(), 0)).body, png_samples::as_text(page_));
   EXPECT_EQ(db_->scalar("SELECT count(*) FROM image WHERE user_id = " + std::to_string(dana_) +
-                        " AND name IN ('signature', 'page-3')"),
-            "2");
-  EXPECT_EQ(stored_images(), 2);
+                        " AND name IN ('signature', 'page-1', 'page-3')"),
+            "3");
+  EXPECT_EQ(stored_images(), 3);
   // Another account sees none of them.
   const Sender lee{std::to_string(lee_), "lee@example.com", kOldPassword};
   EXPECT_EQ(fetch(kGetSignaturePath, fields(lee, 0)).status, 404);
