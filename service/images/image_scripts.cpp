@@ -57,7 +57,7 @@ WebResponse ImageScripts::store(const WebRequest &request, const ImageEndpoint &
   const UnixSeconds now = accounts_.clock->now();
   const PasswordCheck check =
       check_password(accounts_, storage_, query.username, query.password, now);
-  // Decoding costs far more than reading the query: it is spent only for the right password.
+  // The decoding work is spent only on a request that knows the account's password.
   std::optional<PngCheck> png;
   if (check.right) png = check_png(bytes_of(request.body), settings_.png);
   return storage_.transaction([&](UnitOfWork &uow) {
