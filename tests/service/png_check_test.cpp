@@ -40,14 +40,14 @@ Bytes idat_file(const Bytes &ihdr, const Bytes &idat, const std::vector<Chunk> &
 }
 
 TEST(PngCheck, AcceptsEveryKindOfImageLibpngWrites) {
-  const Spec specs[] = {
+  const Sample samples[] = {
       {1, 1, 0, 1, false},  {13, 5, 0, 1, true},     {7, 3, 0, 2, false},  {9, 9, 0, 4, true},
       {16, 8, 0, 8, false}, {5, 4, 0, 16, true},     {16, 8, 2, 8, false}, {37, 23, 2, 8, true},
       {9, 7, 2, 16, false}, {20, 10, 3, 1, false},   {11, 6, 3, 2, true},  {10, 3, 3, 4, false},
       {33, 17, 3, 8, true}, {3, 2, 4, 8, false},     {6, 5, 4, 16, true},  {9, 7, 6, 8, false},
       {9, 7, 6, 16, true},  {300, 700, 2, 8, false}, {2, 9, 6, 8, true},
   };
-  for (const Spec &s : specs) {
+  for (const Sample &s : samples) {
     SCOPED_TRACE(testing::Message() << s.width << "x" << s.height << " type " << s.color_type
                                     << " depth " << s.bit_depth << (s.interlaced ? " Adam7" : ""));
     const PngCheck c = check(encode(s));
@@ -281,11 +281,11 @@ TEST(PngCheck, PaletteIndicesMustBeInThePalette) {
 // data past the last row (libpng only warns of it).
 TEST(PngCheck, AgreesWithLibpngOnDamagedRows) {
   std::mt19937 random(20261224);
-  const Spec specs[] = {
+  const Sample samples[] = {
       {9, 7, 6, 8, true}, {20, 10, 3, 4, false}, {13, 5, 0, 1, true}, {6, 6, 2, 16, false}};
-  for (const Spec &spec : specs) {
-    SCOPED_TRACE(testing::Message() << "colour type " << spec.color_type);
-    const auto chunks = chunks_of(encode(spec));
+  for (const Sample &sample : samples) {
+    SCOPED_TRACE(testing::Message() << "colour type " << sample.color_type);
+    const auto chunks = chunks_of(encode(sample));
     Bytes rows;
     for (const Chunk &c : chunks)
       if (c.type == "IDAT") rows.insert(rows.end(), c.data.begin(), c.data.end());
@@ -319,7 +319,7 @@ TEST(PngCheck, AgreesWithLibpngOnDamagedRows) {
         EXPECT_TRUE(theirs) << "round " << round;
       }
       // libpng only warns of image data past the last row; the checker refuses it.
-      if (theirs && spec.color_type != 3 && damaged.size() <= rows.size()) {
+      if (theirs && sample.color_type != 3 && damaged.size() <= rows.size()) {
         EXPECT_TRUE(ours) << "round " << round;
       }
     }

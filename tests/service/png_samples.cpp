@@ -40,7 +40,7 @@ void quiet(png_structp, png_const_charp) {}
 
 } // namespace
 
-Bytes encode(const Spec &spec) {
+Bytes encode(const Sample &sample) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   Bytes out;
@@ -50,27 +50,27 @@ Bytes encode(const Spec &spec) {
     throw std::runtime_error("libpng could not write the sample");
   }
   png_set_write_fn(png, &out, write_to, nullptr);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.color_type,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, sample.width, sample.height, sample.bit_depth, sample.color_type,
+               sample.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   // A full palette for small depths (any packed index is in it), 16 entries for depth 8.
-  const int entries = spec.bit_depth < 8 ? 1 << spec.bit_depth : 16;
+  const int entries = sample.bit_depth < 8 ? 1 << sample.bit_depth : 16;
   std::vector<png_color> palette;
   for (int i = 0; i < entries; ++i)
     palette.push_back({png_byte(i * 15), png_byte(255 - i * 9), png_byte(i * 40)});
-  if (spec.color_type == 3) png_set_PLTE(png, info, palette.data(), entries);
+  if (sample.color_type == 3) png_set_PLTE(png, info, palette.data(), entries);
   png_set_filter(png, 0, PNG_ALL_FILTERS);
   png_write_info(png, info);
 
   const std::size_t row_bytes = png_get_rowbytes(png, info);
   std::vector<png_bytep> pointers;
   std::minstd_rand noise(7);
-  for (std::uint32_t y = 0; y < spec.height; ++y) {
+  for (std::uint32_t y = 0; y < sample.height; ++y) {
     Bytes row(row_bytes);
     for (std::size_t x = 0; x < row_bytes; ++x) {
-      const std::size_t v = spec.noisy ? noise() >> 8 : x * 7 + y * 29 + x * y;
-      row[x] = spec.color_type == 3 && spec.bit_depth == 8
-                   ? std::uint8_t((spec.noisy ? v : x + y) % entries)
+      const std::size_t v = sample.noisy ? noise() >> 8 : x * 7 + y * 29 + x * y;
+      row[x] = sample.color_type == 3 && sample.bit_depth == 8
+                   ? std::uint8_t((sample.noisy ? v : x + y) % entries)
                    : std::uint8_t(v);
     }
     rows.push_back(std::move(row));

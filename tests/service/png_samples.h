@@ -12,7 +12,7 @@ namespace cvn::service::png_samples {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Spec {
+struct Sample {
   std::uint32_t width = 16;
   std::uint32_t height = 8;
   int color_type = 2; // PNG's numbers: 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
@@ -23,7 +23,7 @@ struct Spec {
 
 // A valid file as libpng writes it, every filter allowed, with varied pixels (for a palette,
 // every index within it).
-Bytes encode(const Spec &spec);
+Bytes encode(const Sample &sample);
 
 struct Chunk {
   std::string type;
