@@ -146,6 +146,7 @@ int run_serve(const ServeCommand &cmd) {
     }
     Gateway gateway(*storage, default_handlers(handler_settings), gateway_config);
     WebsiteSettings website_settings{handler_settings, {}};
+    website_settings.signing_constant = gateway_config.signing_constant;
     bool key_made = false;
     website_settings.store_key = std::make_shared<const StoreKey>(
         open_store_key(cmd.data_dir, cmd.store_key_file, key_made));

@@ -12,6 +12,10 @@ namespace cvn::service {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The names the image scripts keep a user's images under.
+inline constexpr const char *kSignatureImageName = "signature";
+inline constexpr const char *kFormPageImagePrefix = "page-"; // then 1 to 5
+
 class ImageStore {
 public:
   virtual ~ImageStore() = default;

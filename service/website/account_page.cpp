@@ -250,7 +250,7 @@ std::optional<WebResponse> AccountPage::overview(UserId user, std::string_view t
     auto account = uow.accounts().find(user);
     if (!account) return std::nullopt;
     return Record{std::move(*account), uow.exam_data().load_fields(user),
-                  uow.images().stored_at(user, kSignatureImage).has_value(),
+                  uow.images().stored_at(user, kSignatureImageName).has_value(),
                   uow.shares().ssn_digest(user).has_value()};
   });
   if (!record) return std::nullopt;

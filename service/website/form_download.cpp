@@ -7,8 +7,8 @@ std::optional<ExamFormContent> stored_exam_form(Storage &storage, UserId user, U
     const auto account = uow.accounts().find(user);
     if (!account) return std::nullopt;
     return exam_form_content(uow.exam_data().load_fields(user), account->name,
-                             uow.images().get(user, kSignatureImage),
-                             uow.images().stored_at(user, kSignatureImage), now);
+                             uow.images().get(user, kSignatureImageName),
+                             uow.images().stored_at(user, kSignatureImageName), now);
   });
 }
 

@@ -12,8 +12,6 @@
 namespace cvn::service {
 
 inline constexpr std::string_view kFormFileName = "corvane-medical-examination-report.pdf";
-// The name the stored signature image goes by (ImageStore).
-inline constexpr const char *kSignatureImage = "signature";
 
 // The content of `user`'s form as stored now; nothing when the account is gone.
 std::optional<ExamFormContent> stored_exam_form(Storage &storage, UserId user, UnixSeconds now);

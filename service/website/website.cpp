@@ -47,6 +47,10 @@ Website::Website(Storage &storage, const WebsiteSettings &settings) {
                        [access](const WebRequest &r) { return access->submit(r); }, true, nullptr});
 
   routes_.add(std::string(kBannerPath), static_file_route("dashboard-banner.jpg", "image/jpeg"));
+  add_image_routes(routes_,
+                   std::make_shared<const ImageScripts>(storage, settings.accounts,
+                                                        settings.signing_constant, settings.images),
+                   settings.images);
   if (settings.store_key) {
     auto store = std::make_shared<StorePages>(storage, settings.store_key, settings.accounts);
     routes_.add(

@@ -1,10 +1,14 @@
 // The command line: option parsing, the signing constant, and the real executable.
 #include "service/cli.h"
+#include "service/images/image_scripts.h"
+#include "service/sessions.h"
 #include "service/store/store_pages.h"
 
 #include "net/protocol/store_receipt.h"
 #include "service/smtp_url.h"
 
+#include "image_query_support.h"
+#include "png_samples.h"
 #include "service_process.h"
 #include "service_test_support.h"
 #include "smtp_receiver.h"
@@ -301,6 +305,28 @@ TEST(ServiceBinary, ServesPublishesAndStopsOnSigterm) {
   EXPECT_EQ(out,
             StoreKey::load(dir.path() / "data" / kStoreKeyFileName).public_key_base64() + "\n");
 
+  // The image scripts check their hashes with the service's signing constant: a signature
+  // signed as the app signs it is stored and comes back.
+  res = client.Post(
+      std::string(kGatewayPath),
+      packet_of(call("register", {amf::Value("Lee Hauler"), amf::Value("lee@example.com"),
+                                  amf::Value("Long-haul-2024!")})),
+      "application/x-amf");
+  ASSERT_TRUE(res);
+  const amf::Message registered = fixture::decode_reply(res->body).messages.at(0);
+  const auto id = user_id_value(*registered.body.member("user_id"));
+  ASSERT_TRUE(id) << fixture::fault_code(registered);
+  const auto query = image_tests::query_of(image_tests::app_fields(
+      {std::to_string(*id), "lee@example.com", "Long-haul-2024!"}, 0, fixture::kTestConstant));
+  const auto png = png_samples::encode({30, 60, 2, 8, false});
+  const std::string png_text(png_samples::as_text(png));
+  res = client.Post(std::string(kStoreSignaturePath) + "?" + query, png_text, "image/png");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200) << res->body;
+  res = client.Get(std::string(kGetSignaturePath) + "?" + query);
+  ASSERT_TRUE(res);
+  EXPECT_TRUE(res->body == png_text) << res->status << ", " << res->body.size() << " bytes";
+
   client.stop();
   EXPECT_EQ(service.stop(SIGTERM), 0);
   const std::string log = read_file(dir.path() / "stderr.txt");
@@ -317,6 +343,9 @@ TEST(ServiceBinary, ServesPublishesAndStopsOnSigterm) {
   EXPECT_NE(log.find("stopping on SIGTERM"), std::string::npos) << log;
   EXPECT_EQ(log.find(fixture::kTestConstant), std::string::npos);
   EXPECT_EQ(log.find(fixture::kTestDevice), std::string::npos);
+  EXPECT_NE(log.find("POST /scripts/store-signature.php op=- status=200"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Long-haul"), std::string::npos);
 }
 
 int port_of(const std::string &listening_line) {

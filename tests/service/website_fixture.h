@@ -152,7 +152,9 @@ protected:
     s.mail_dir = mail_dir();
     s.log = [this](const std::string &line) { remember(mail_log_, line); };
     gateway_.emplace(storage(), default_handlers(s), GatewayConfig{fixture::kTestConstant});
-    website_.emplace(storage(), WebsiteSettings{s, {}});
+    WebsiteSettings web{s, {}};
+    web.signing_constant = fixture::kTestConstant;
+    website_.emplace(storage(), web);
     ServerConfig config;
     config.port = 0;
     config.cert_file = certs_->path() / "server.pem";
