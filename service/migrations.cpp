@@ -1,9 +1,13 @@
 #include "service/migrations.h"
 
+#include "service/finder/examiner_offices.h"
+#include "service/finder/gazetteer.h"
 #include "service/letters/letter_catalogue.h"
 #include "service/seed_data.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace cvn::service {
 namespace {
@@ -241,6 +245,38 @@ void add_clearance_letters(sql::Connection &c) {
   }
 }
 
+// Each examiner's office hours, and the directory the service starts with: offices made
+// up at real towns of every state (examiner_offices.h), written a few hundred rows per
+// statement so a new database is ready in milliseconds on either engine.
+void add_examiner_directory(sql::Connection &c) {
+  c.execute_schema(R"sql(
+    ALTER TABLE examiner ADD COLUMN office_hours TEXT NOT NULL DEFAULT '';
+  )sql");
+  const std::vector<Examiner> offices =
+      generate_examiner_offices(load_us_places(), kDirectoryOffices, kDirectorySeed);
+  constexpr std::size_t kRowsPerStatement = 20; // SQLite finds each $N by a linear search
+  constexpr std::size_t kColumns = 10;
+  for (std::size_t first = 0; first < offices.size(); first += kRowsPerStatement) {
+    const std::size_t rows = std::min(kRowsPerStatement, offices.size() - first);
+    std::string statement = "INSERT INTO examiner (title, address, address2, city, state, zip, "
+                            "phone, lat, lon, office_hours) VALUES ";
+    std::vector<sql::Value> values;
+    values.reserve(rows * kColumns);
+    for (std::size_t r = 0; r < rows; ++r) {
+      statement += r ? ", (" : "(";
+      for (std::size_t col = 1; col <= kColumns; ++col)
+        statement += "$" + std::to_string(r * kColumns + col) + (col < kColumns ? ", " : ")");
+      const Examiner &e = offices[first + r];
+      for (sql::Value v :
+           {sql::Value(e.title), sql::Value(e.address), sql::Value(e.address2), sql::Value(e.city),
+            sql::Value(e.state), sql::Value(e.zip), sql::Value(e.phone), sql::Value(e.lat),
+            sql::Value(e.lon), sql::Value(e.office_hours)})
+        values.push_back(std::move(v));
+    }
+    c.query(statement, std::span<const sql::Value>(values));
+  }
+}
+
 // Append new steps at the end; never edit one that has shipped.
 constexpr Migration kMigrations[] = {
     {1, "agreements and security questions", &create_initial_schema},
@@ -252,6 +288,7 @@ constexpr Migration kMigrations[] = {
     {7, "the outbox's SMTP relay state", &add_outbox_relay_state},
     {8, "website sessions", &add_web_sessions},
     {9, "clearance letters, membership and attachments", &add_clearance_letters},
+    {12, "examiner office hours and the seeded examiner directory", &add_examiner_directory},
 };
 
 } // namespace

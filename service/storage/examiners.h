@@ -18,6 +18,7 @@ struct Examiner {
   std::string phone;
   double lat = 0;
   double lon = 0;
+  std::string office_hours; // "Mon-Fri 8:00 AM - 5:00 PM"; may be empty
 };
 
 // A latitude/longitude rectangle, edges included.

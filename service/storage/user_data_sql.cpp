@@ -77,21 +77,22 @@ std::optional<AccessCode> SqlShares::find_valid(const std::string &code, UnixSec
 std::int64_t SqlExaminers::add(const Examiner &e) {
   return c_
       .query_one("INSERT INTO examiner "
-                 "(title, address, address2, city, state, zip, phone, lat, lon) "
-                 "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING examiner_id",
-                 e.title, e.address, e.address2, e.city, e.state, e.zip, e.phone, e.lat, e.lon)
+                 "(title, address, address2, city, state, zip, phone, lat, lon, office_hours) "
+                 "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) RETURNING examiner_id",
+                 e.title, e.address, e.address2, e.city, e.state, e.zip, e.phone, e.lat, e.lon,
+                 e.office_hours)
       ->integer(0);
 }
 
 std::vector<Examiner> SqlExaminers::in_box(const BoundingBox &box, int limit) {
   std::vector<Examiner> out;
   for (const Row &row :
-       c_.query("SELECT examiner_id, title, address, address2, city, state, zip, phone, lat, lon "
-                "FROM examiner WHERE lat BETWEEN $1 AND $2 AND lon BETWEEN $3 AND $4 "
+       c_.query("SELECT examiner_id, title, address, address2, city, state, zip, phone, lat, lon, "
+                "office_hours FROM examiner WHERE lat BETWEEN $1 AND $2 AND lon BETWEEN $3 AND $4 "
                 "ORDER BY examiner_id LIMIT $5",
                 box.min_lat, box.max_lat, box.min_lon, box.max_lon, limit))
     out.push_back({row.integer(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5),
-                   row.text(6), row.text(7), row.real(8), row.real(9)});
+                   row.text(6), row.text(7), row.real(8), row.real(9), row.text(10)});
   return out;
 }
 

@@ -113,7 +113,7 @@ std::vector<BadCall> bad_calls() {
        "bad_arguments"},
       {"extra_argument", call("get_eula", {amf::Value("surplus")}), "bad_arguments"},
       {"missing_argument", call("login", {amf::Value("driver@example.com")}), "bad_arguments"},
-      {"not_yet_implemented", call("get_lat_long", {amf::Value("Dallas"), amf::Value("TX")}),
+      {"not_yet_implemented", call("share_with_mc", {amf::Value("42"), amf::Value("1234")}),
        "not_implemented"},
   };
 }
@@ -315,8 +315,8 @@ TEST(GatewayHandlers, TableRefusesNamesOutsideTheCatalogueAndDuplicates) {
   EXPECT_THROW(table.add("get_eula", none), std::logic_error);
   EXPECT_THROW(table.add("get_eulas", none), std::logic_error);
   EXPECT_THROW(table.add("login", none), std::logic_error);
-  EXPECT_NO_THROW(table.add("get_lat_long", none));
-  EXPECT_NE(table.find("get_lat_long"), nullptr);
+  EXPECT_NO_THROW(table.add("share_with_mc", none));
+  EXPECT_NE(table.find("share_with_mc"), nullptr);
 }
 
 TEST(GatewayHandlers, CallFindsArgumentsByCatalogueKey) {

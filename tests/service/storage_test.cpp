@@ -536,10 +536,12 @@ TEST_P(UserDataTest, AnAccessCodeIsValidUntilItsExpiry) {
 }
 
 TEST_P(UserDataTest, ExaminersAreFoundInsideABoundingBox) {
+  storage();
+  db_->connect()->query("DELETE FROM examiner"); // the seeded directory has offices near Tulsa
   storage().transaction([](UnitOfWork &uow) {
     auto &examiners = uow.examiners();
-    Examiner e{0,    "Downtown Clinic", "1 Main St",    "Suite 2", "Tulsa",
-               "OK", "74103",           "918-555-0101", 36.153982, -95.992775};
+    Examiner e{0,       "Downtown Clinic", "1 Main St", "Suite 2",  "Tulsa",  "OK",
+               "74103", "918-555-0101",    36.153982,   -95.992775, "Mon-Fri"};
     const auto inside = examiners.add(e);
     e.title = "Edge Clinic";
     e.lat = 36.5; // on the box's edge
@@ -557,6 +559,7 @@ TEST_P(UserDataTest, ExaminersAreFoundInsideABoundingBox) {
     EXPECT_EQ(found[0].phone, "918-555-0101");
     EXPECT_EQ(found[0].lat, 36.153982); // coordinates come back exactly
     EXPECT_EQ(found[0].lon, -95.992775);
+    EXPECT_EQ(found[0].office_hours, "Mon-Fri");
     EXPECT_EQ(found[1].id, edge);
     EXPECT_EQ(examiners.in_box({36.0, 36.5, -96.5, -95.5}, 1).size(), 1u);
     EXPECT_TRUE(examiners.in_box({0, 1, 0, 1}, 10).empty());
