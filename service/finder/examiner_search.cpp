@@ -44,29 +44,49 @@ std::vector<NearbyExaminer> nearest_examiners(ExaminerStore &store, double lat, 
   if (!std::isfinite(lat) || !std::isfinite(lon) || std::fabs(lat) > 90 || std::fabs(lon) > 180)
     throw std::invalid_argument("a position outside the globe");
   const std::size_t wanted = static_cast<std::size_t>(std::max(0, search.results));
-  std::vector<NearbyExaminer> found;
-  if (wanted == 0) return found;
+  if (wanted == 0) return {};
+
+  // Ranked on positions alone; only the page's examiners are read in full.
+  struct Ranked {
+    std::int64_t id;
+    double miles;
+  };
+  std::vector<Ranked> ranked;
   for (double radius = std::min(search.first_radius, search.max_radius);;
        radius = std::min(radius * 2.5, search.max_radius)) {
-    found.clear();
-    for (Examiner &e : store.in_box(box_around(lat, lon, radius), search.box_row_limit)) {
-      const double miles = great_circle_miles(lat, lon, e.lat, e.lon);
+    ranked.clear();
+    for (const ExaminerPosition &p :
+         store.positions_in_box(box_around(lat, lon, radius), search.box_row_limit)) {
+      const double miles = great_circle_miles(lat, lon, p.lat, p.lon);
       // Past the radius an examiner outside the box could be nearer; a wider box decides.
-      if (miles <= radius) found.push_back({std::move(e), miles});
+      if (miles <= radius) ranked.push_back({p.id, miles});
     }
-    if (found.size() >= wanted || radius >= search.max_radius) break;
+    if (ranked.size() >= wanted || radius >= search.max_radius) break;
   }
-  const auto nearer = [](const NearbyExaminer &a, const NearbyExaminer &b) {
-    return a.miles != b.miles ? a.miles < b.miles : a.examiner.id < b.examiner.id;
+  const auto nearer = [](const Ranked &a, const Ranked &b) {
+    return a.miles != b.miles ? a.miles < b.miles : a.id < b.id;
   };
-  if (found.size() > wanted) {
-    std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(wanted),
-                      found.end(), nearer);
-    found.resize(wanted);
-  } else {
-    std::sort(found.begin(), found.end(), nearer);
+  const std::size_t page = std::min(wanted, ranked.size());
+  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(page),
+                    ranked.end(), nearer);
+  ranked.resize(page);
+
+  std::vector<std::int64_t> ids;
+  ids.reserve(page);
+  for (const Ranked &r : ranked)
+    ids.push_back(r.id);
+  std::vector<Examiner> examiners = store.by_ids(ids);
+  std::vector<NearbyExaminer> out;
+  out.reserve(examiners.size());
+  std::size_t next = 0;
+  for (Examiner &e : examiners) {
+    // by_ids keeps the order asked for and leaves out only ids it no longer has.
+    while (next < ranked.size() && ranked[next].id != e.id)
+      ++next;
+    if (next == ranked.size()) break;
+    out.push_back({std::move(e), ranked[next++].miles});
   }
-  return found;
+  return out;
 }
 
 } // namespace cvn::service
