@@ -117,7 +117,7 @@ std::string practice_name(Random &rng, const Place &town) {
 }
 
 std::string suite_line(Random &rng) {
-  switch (rng.below(8)) {
+  switch (rng.below(6)) {
   case 0:
   case 1:
   case 2:
@@ -126,10 +126,8 @@ std::string suite_line(Random &rng) {
     return std::string("Ste ") + static_cast<char>('A' + rng.below(6));
   case 4:
     return "Building " + std::to_string(1 + rng.below(4));
-  case 5:
-    return "Unit " + std::to_string(1 + rng.below(20));
   default:
-    return {};
+    return "Unit " + std::to_string(1 + rng.below(20));
   }
 }
 
@@ -140,7 +138,10 @@ std::string two_digits(std::size_t n) {
 Examiner office_at(Random &rng, const Place &town) {
   Examiner e;
   e.title = practice_name(rng, town);
-  e.address = std::to_string(100 + rng.below(9900)) + " " + std::string(rng.pick(kStreets));
+  // One draw per statement: the operands of + are evaluated in no fixed order, and the
+  // offices must be the same whichever compiler built the service.
+  const std::size_t number = 100 + rng.below(9900);
+  e.address = std::to_string(number) + " " + std::string(rng.pick(kStreets));
   // About half the offices have a suite line; the others leave it empty.
   e.address2 = rng.below(2) ? suite_line(rng) : std::string();
   e.city = std::string(town.city);

@@ -145,6 +145,18 @@ TEST(ExaminerOffices, AreTheSameForASeedAndLookReal) {
     EXPECT_EQ(offices[i].lat, again[i].lat);
   }
   EXPECT_NE(offices[2999].address + offices[2999].city, other[2999].address + other[2999].city);
+  // What schema step 12 wrote into every database so far: a change to the generator would
+  // give new databases another directory than the old ones have.
+  const auto line = [](const Examiner &e) {
+    return e.title + "|" + e.address + "|" + e.address2 + "|" + e.city + "|" + e.state + "|" +
+           e.zip + "|" + e.phone + "|" + e.office_hours;
+  };
+  EXPECT_EQ(line(offices[0]), "Thornton Chiropractic|406 Court St||Magnolia|AL|36754|"
+                              "(205) 555-0163|Mon, Wed, Fri 8:00 AM - 5:00 PM");
+  EXPECT_EQ(line(offices[2999]), "DOT Physicals of Mc Kenney|6996 Union Ave||Mc Kenney|VA|23872|"
+                                 "(804) 555-0199|Mon-Sat 8:00 AM - 6:00 PM");
+  EXPECT_DOUBLE_EQ(offices[0].lat, 32.153717733659541);
+  EXPECT_DOUBLE_EQ(offices[0].lon, -87.699819643650898);
 
   const std::regex phone(R"(\(\d{3}\) 555-01\d\d)");
   std::map<std::string, int> per_state;
