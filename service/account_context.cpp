@@ -104,7 +104,8 @@ amf::Value user_record(UnitOfWork &uow, const Account &a) {
   o.set("security_questions", amf::Value(std::move(chosen)));
   o.set("is_plus_member", std::string(a.plus_member ? "1" : "0"));
   // The app fetches the stored signature (get-signature.php) only when this is true.
-  o.set("signature_exists", amf::Value(uow.images().stored_at(a.id, kSignatureImageName).has_value()));
+  o.set("signature_exists",
+        amf::Value(uow.images().stored_at(a.id, kSignatureImageName).has_value()));
   put_questionnaire(o, stored);
   return o;
 }

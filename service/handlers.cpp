@@ -53,6 +53,7 @@ HandlerTable default_handlers(const HandlerSettings &settings) {
   HandlerTable table(SessionPolicy{settings.clock, settings.session_idle_seconds});
   register_reference_handlers(table);
   register_account_handlers(table, settings);
+  register_finder_handlers(table, settings.places);
   return table;
 }
 

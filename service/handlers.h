@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace cvn::service {
+
+class Gazetteer;
 
 // One call whose arguments and signature the gateway has already checked.
 struct Call {
@@ -98,11 +101,15 @@ struct HandlerSettings {
   // Where the mail lines go (one per message written: its id and recipient); stderr
   // when empty.
   std::function<void(const std::string &line)> log;
+  // The places get_lat_long knows; the compiled-in US gazetteer when null.
+  std::shared_ptr<const Gazetteer> places;
 };
 
 // Each operation group registers its handlers in its own file.
 void register_reference_handlers(HandlerTable &table);
 void register_account_handlers(HandlerTable &table, const HandlerSettings &settings);
+// get_lat_long from `places` (the compiled-in US gazetteer when null) and get_cme_list.
+void register_finder_handlers(HandlerTable &table, std::shared_ptr<const Gazetteer> places);
 
 // The table with every group's handlers.
 HandlerTable default_handlers(const HandlerSettings &settings = {});

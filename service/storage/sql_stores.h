@@ -140,6 +140,8 @@ public:
   explicit SqlExaminers(Connection &c) : c_(c) {}
   std::int64_t add(const Examiner &examiner) override;
   std::vector<Examiner> in_box(const BoundingBox &box, int limit) override;
+  std::vector<ExaminerPosition> positions_in_box(const BoundingBox &box, int limit) override;
+  std::vector<Examiner> by_ids(std::span<const std::int64_t> ids) override;
 
 private:
   Connection &c_;

@@ -132,21 +132,83 @@ int SqlShares::wrong_tries(UserId user, UnixSeconds since) {
 std::int64_t SqlExaminers::add(const Examiner &e) {
   return c_
       .query_one("INSERT INTO examiner "
-                 "(title, address, address2, city, state, zip, phone, lat, lon) "
-                 "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING examiner_id",
-                 e.title, e.address, e.address2, e.city, e.state, e.zip, e.phone, e.lat, e.lon)
+                 "(title, address, address2, city, state, zip, phone, lat, lon, office_hours, "
+                 "lat_band) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
+                 "RETURNING examiner_id",
+                 e.title, e.address, e.address2, e.city, e.state, e.zip, e.phone, e.lat, e.lon,
+                 e.office_hours, latitude_band(e.lat))
       ->integer(0);
 }
+
+namespace {
+
+constexpr std::string_view kExaminerColumns =
+    "examiner_id, title, address, address2, city, state, zip, phone, lat, lon, office_hours";
+
+Examiner examiner_of(const Row &row) {
+  return {row.integer(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5),
+          row.text(6),    row.text(7), row.real(8), row.real(9), row.text(10)};
+}
+
+} // namespace
 
 std::vector<Examiner> SqlExaminers::in_box(const BoundingBox &box, int limit) {
   std::vector<Examiner> out;
   for (const Row &row :
-       c_.query("SELECT examiner_id, title, address, address2, city, state, zip, phone, lat, lon "
-                "FROM examiner WHERE lat BETWEEN $1 AND $2 AND lon BETWEEN $3 AND $4 "
-                "ORDER BY examiner_id LIMIT $5",
+       c_.query("SELECT " + std::string(kExaminerColumns) +
+                    " FROM examiner WHERE lat BETWEEN $1 AND $2 AND lon BETWEEN $3 AND $4 "
+                    "ORDER BY examiner_id LIMIT $5",
                 box.min_lat, box.max_lat, box.min_lon, box.max_lon, limit))
-    out.push_back({row.integer(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5),
-                   row.text(6), row.text(7), row.real(8), row.real(9)});
+    out.push_back(examiner_of(row));
+  return out;
+}
+
+std::vector<ExaminerPosition> SqlExaminers::positions_in_box(const BoundingBox &box, int limit) {
+  // One index run per strip of latitude (examiner_band); a box of more strips than this
+  // (hundreds of miles tall) reads the latitude range instead.
+  constexpr std::int64_t kMaxBands = 100;
+  const std::int64_t first = latitude_band(box.min_lat), last = latitude_band(box.max_lat);
+  std::string statement = "SELECT examiner_id, lat, lon FROM examiner "
+                          "WHERE lat BETWEEN $1 AND $2 AND lon BETWEEN $3 AND $4";
+  std::vector<Value> values = {box.min_lat, box.max_lat, box.min_lon, box.max_lon,
+                               std::int64_t{limit}};
+  if (last >= first && last - first < kMaxBands) {
+    statement += " AND lat_band IN (";
+    for (std::int64_t band = first; band <= last; ++band) {
+      values.emplace_back(band);
+      statement += (band > first ? ", $" : "$") + std::to_string(values.size());
+    }
+    statement += ")";
+  }
+  statement += " ORDER BY examiner_id LIMIT $5";
+  std::vector<ExaminerPosition> out;
+  for (const Row &row : c_.query(statement, std::span<const Value>(values)))
+    out.push_back({row.integer(0), row.real(1), row.real(2)});
+  return out;
+}
+
+std::vector<Examiner> SqlExaminers::by_ids(std::span<const std::int64_t> ids) {
+  if (ids.empty()) return {};
+  // One placeholder per id; a search asks for a page of them at a time.
+  std::string statement =
+      "SELECT " + std::string(kExaminerColumns) + " FROM examiner WHERE examiner_id IN (";
+  std::vector<Value> values;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    statement += (i ? ", $" : "$") + std::to_string(i + 1);
+    values.emplace_back(ids[i]);
+  }
+  statement += ")";
+  std::vector<Examiner> found;
+  for (const Row &row : c_.query(statement, std::span<const Value>(values)))
+    found.push_back(examiner_of(row));
+  std::vector<Examiner> out;
+  out.reserve(found.size());
+  for (std::int64_t id : ids)
+    for (Examiner &e : found)
+      if (e.id == id) {
+        out.push_back(e); // a copy: an id may be asked for twice
+        break;
+      }
   return out;
 }
 

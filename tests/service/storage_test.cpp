@@ -572,10 +572,12 @@ TEST_P(UserDataTest, SsnDigestsAndWrongTriesArePerAccount) {
 }
 
 TEST_P(UserDataTest, ExaminersAreFoundInsideABoundingBox) {
+  storage();
+  db_->connect()->query("DELETE FROM examiner"); // the seeded directory has offices near Tulsa
   storage().transaction([](UnitOfWork &uow) {
     auto &examiners = uow.examiners();
-    Examiner e{0,    "Downtown Clinic", "1 Main St",    "Suite 2", "Tulsa",
-               "OK", "74103",           "918-555-0101", 36.153982, -95.992775};
+    Examiner e{0,       "Downtown Clinic", "1 Main St", "Suite 2",  "Tulsa",  "OK",
+               "74103", "918-555-0101",    36.153982,   -95.992775, "Mon-Fri"};
     const auto inside = examiners.add(e);
     e.title = "Edge Clinic";
     e.lat = 36.5; // on the box's edge
@@ -593,9 +595,25 @@ TEST_P(UserDataTest, ExaminersAreFoundInsideABoundingBox) {
     EXPECT_EQ(found[0].phone, "918-555-0101");
     EXPECT_EQ(found[0].lat, 36.153982); // coordinates come back exactly
     EXPECT_EQ(found[0].lon, -95.992775);
+    EXPECT_EQ(found[0].office_hours, "Mon-Fri");
     EXPECT_EQ(found[1].id, edge);
     EXPECT_EQ(examiners.in_box({36.0, 36.5, -96.5, -95.5}, 1).size(), 1u);
     EXPECT_TRUE(examiners.in_box({0, 1, 0, 1}, 10).empty());
+
+    const auto positions = examiners.positions_in_box({36.0, 36.5, -96.5, -95.5}, 10);
+    ASSERT_EQ(positions.size(), 2u);
+    EXPECT_EQ(positions[0].id, inside);
+    EXPECT_EQ(positions[0].lat, 36.153982);
+    EXPECT_EQ(positions[1].lon, -95.992775);
+    // In the order asked for; an id of no examiner is left out.
+    const std::int64_t ids[] = {edge, 999'999, inside, edge};
+    const auto listed = examiners.by_ids(ids);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].title, "Edge Clinic");
+    EXPECT_EQ(listed[1].title, "Downtown Clinic");
+    EXPECT_EQ(listed[1].office_hours, "Mon-Fri");
+    EXPECT_EQ(listed[2].title, "Edge Clinic");
+    EXPECT_TRUE(examiners.by_ids({}).empty());
   });
 }
 
