@@ -77,8 +77,9 @@ void DesktopLocation::start_monitoring(const LocationRequest &request) {
   } else {
     source_ = QGeoPositionInfoSource::createDefaultSource(this);
     if (!source_) throw PlatformError("this desktop has no position source");
+    // A replayed log keeps its own timing: an interval there holds back its first fix.
+    source_->setUpdateInterval(request.update_interval_ms);
   }
-  source_->setUpdateInterval(request.update_interval_ms);
   source_->setPreferredPositioningMethods(
       request.accuracy == LocationRequest::Accuracy::Best
           ? QGeoPositionInfoSource::AllPositioningMethods
