@@ -57,8 +57,7 @@ TEST(DesktopLocationTest, ABadFixedPositionIsRefused) {
 }
 
 TEST(DesktopLocationTest, AnNmeaLogIsReplayedFromItsStartOnEveryStart) {
-  DesktopLocation location(QString(),
-                           QStringLiteral(CORVANE_FINDER_FIXTURES "/springfield.nmea"));
+  DesktopLocation location(QString(), QStringLiteral(CORVANE_FINDER_FIXTURES "/springfield.nmea"));
   Heard heard;
   ASSERT_TRUE(location.supported());
   location.initialise();

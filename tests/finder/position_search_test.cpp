@@ -37,8 +37,7 @@ TEST_F(PositionSearchTest, AnAuthorisedSearchNamesThePermissionThenTakesOneFix) 
   const std::vector<QString> asked = {"initialise", "supported", "set_permissions", "status"};
   EXPECT_EQ(permission.log, asked);
   EXPECT_EQ(permission.permissions, QStringList{"android.permission.ACCESS_FINE_LOCATION"});
-  const std::vector<QString> started = {"supported", "initialise", "subscribe",
-                                        "start_monitoring"};
+  const std::vector<QString> started = {"supported", "initialise", "subscribe", "start_monitoring"};
   EXPECT_EQ(location.log, started);
   ASSERT_EQ(location.requests.size(), 1u);
   EXPECT_EQ(location.requests[0].accuracy, platform::LocationRequest::Accuracy::Best);
@@ -59,8 +58,10 @@ TEST_F(PositionSearchTest, UndecidedAsksAndWaitsForTheAnswerAndEveryOtherStatusF
     PermissionStatus status;
     bool asks, fails;
   } cases[] = {
-      {PermissionStatus::NotDetermined, true, false}, {PermissionStatus::ShouldExplain, true, false},
-      {PermissionStatus::Denied, false, true},        {PermissionStatus::Restricted, false, true},
+      {PermissionStatus::NotDetermined, true, false},
+      {PermissionStatus::ShouldExplain, true, false},
+      {PermissionStatus::Denied, false, true},
+      {PermissionStatus::Restricted, false, true},
       {PermissionStatus::Unknown, false, true},
   };
   for (const auto &c : cases) {
@@ -110,7 +111,8 @@ TEST_F(PositionSearchTest, MissingServicesAndErrorsFailOnceAndLeaveNothingRunnin
     EXPECT_EQ(failures, 1) << "a later change starts nothing";
   }
   // No services at all: told at once, rather than waiting.
-  PositionSearch none(nullptr, nullptr, [](const auto &) {}, [this] { ++failures; });
+  PositionSearch none(
+      nullptr, nullptr, [](const auto &) {}, [this] { ++failures; });
   failures = 0;
   none.start();
   EXPECT_EQ(failures, 1);
