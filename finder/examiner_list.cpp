@@ -66,6 +66,7 @@ void ExaminerList::build(const std::vector<amf::Value> &examiners) {
   QQuickItem *content = content_of(pane_);
   if (!content) return;
   for (const amf::Value &examiner : examiners) {
+    if (rows_.size() == kMaxRows) break;
     // A record that is not an examiner's is left out rather than shown as a blank row.
     if (!examiner.get<amf::Object>() && !examiner.get<amf::Array>()) continue;
     QQuickItem *item = row_item(static_cast<int>(rows_.size()), content);

@@ -30,6 +30,9 @@ struct RowActions {
 class ExaminerList {
 public:
   static constexpr qreal kRowGap = 10;
+  // A page of examiners is never longer; a reply that lists more shows this many, so that
+  // a runaway reply cannot hold the screen while thousands of rows are made.
+  static constexpr std::size_t kMaxRows = 200;
   enum class Part { Cover, Call, Map };
 
   struct Row {

@@ -432,11 +432,19 @@ TEST_F(FindCmeTest, ACityNotFoundOrAMalformedReplySaysSoAndKeepsTheList) {
   EXPECT_EQ(rows(true)[0].item.child("miles_txt").text(), "");
   EXPECT_EQ(rows(true)[0].address, "  ,  ");
 
+  // A runaway reply shows one page's worth.
+  open();
+  answer_last("get_cme_list",
+              list_of(std::vector<amf::Value>(finder::ExaminerList::kMaxRows + 50,
+                                              examiner("Same", "", amf::integer(1)))));
+  EXPECT_EQ(rows(true).size(), finder::ExaminerList::kMaxRows);
+  EXPECT_FALSE(screens().is_loading);
+
   // A fault takes only the busy indicator away.
   open();
   fault_last("get_cme_list");
   EXPECT_FALSE(screens().is_loading);
-  EXPECT_EQ(rows(true).size(), 1u);
+  EXPECT_EQ(rows(true).size(), finder::ExaminerList::kMaxRows);
 }
 
 TEST_F(FindCmeTest, TheDashboardAndTheMenuOpenTheSearch) {
