@@ -4,6 +4,7 @@
 #include "finder/examiner_texts.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace cvn::finder {
 namespace {

@@ -8,6 +8,7 @@
 #include "tests/screens/signed_in_fixture.h"
 
 #include <QQuickItem>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
