@@ -5,6 +5,8 @@
 #include "letters/cvn_clearance.h"
 #include "platform/desktop/desktop_billing.h"
 #include "platform/desktop/desktop_browser.h"
+#include "platform/desktop/desktop_location.h"
+#include "platform/desktop/desktop_location_permission.h"
 #include "platform/desktop/desktop_push.h"
 #include "platform/desktop/encrypted_file_store.h"
 #include "platform/desktop/store_key_source.h"
@@ -133,7 +135,13 @@ int app_main(int argc, char **argv) {
   // The desktop buys the letters the app sells from the local service's store.
   platform::DesktopBilling billing(cvn_clearance::store_product_ids(), &network,
                                    settings.website_host);
-  AppWindow window(settings, {&store, &clock, &network, &browser, &push, &billing}, kPhonePortrait);
+  // The position: fixed, replayed from an NMEA log, or the system's (see the settings).
+  platform::DesktopLocationPermission location_permission;
+  platform::DesktopLocation location(settings.fixed_position, settings.nmea_log);
+  AppWindow window(
+      settings,
+      {&store, &clock, &network, &browser, &push, &billing, &location_permission, &location},
+      kPhonePortrait);
   QString error;
   if (!window.load(&error)) {
     print_error(QStringLiteral("the layouts could not be loaded:\n") + error);

@@ -8,6 +8,8 @@ namespace cvn::platform {
 class Billing;
 class Browser;
 class Clock;
+class Location;
+class LocationPermission;
 class Push;
 class SecureStore;
 
@@ -19,6 +21,10 @@ struct PlatformServices {
   Browser *browser = nullptr;
   Push *push = nullptr;       // none: the device has no push service
   Billing *billing = nullptr; // none: the device cannot buy from the store
+  // None: the device has no such service, and the examiner search says it cannot find
+  // the position.
+  LocationPermission *location_permission = nullptr;
+  Location *location = nullptr;
 };
 
 } // namespace cvn::platform

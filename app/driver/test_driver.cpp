@@ -120,11 +120,14 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
         cvn_clearance::store_product_ids(), network_.get(), options.settings.website_host);
     billing = desktop_billing_.get();
   }
+  set_up_location(options);
+  const bool no_location = options.location == DriverOptions::Location::none;
   window_ = std::make_unique<AppWindow>(
       options.settings,
       platform::PlatformServices{store_, &clock_, network_.get(), &browser_,
                                  options.push == DriverOptions::Push::none ? nullptr : &push_,
-                                 billing},
+                                 billing, no_location ? nullptr : &location_permission_,
+                                 no_location ? nullptr : &location_},
       options.surface, remoting, own_images_.get());
   if (!window_->load(error)) return false;
   // The start-up routine sends the first calls, so the driver listens before it runs.
@@ -143,6 +146,25 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
   window_->root().start();
   settle();
   return true;
+}
+
+void TestDriver::set_up_location(const DriverOptions &options) {
+  using L = DriverOptions::Location;
+  using platform::PermissionStatus;
+  const L how = options.location;
+  const std::pair<L, PermissionStatus> statuses[] = {
+      {L::asks, PermissionStatus::NotDetermined},
+      {L::denied, PermissionStatus::Denied},
+      {L::restricted, PermissionStatus::Restricted},
+      {L::should_explain, PermissionStatus::ShouldExplain}};
+  location_permission_.status_ = PermissionStatus::Authorised;
+  for (const auto &[option, status] : statuses)
+    if (how == option) location_permission_.status_ = status;
+  if (how == L::asks) location_permission_.answer_request = PermissionStatus::Authorised;
+  location_permission_.supported_ = how != L::no_permission_service;
+  location_.supported_ = how != L::no_location_service;
+  if (how != L::silent && how != L::failing) location_.fix = options.position;
+  if (how == L::failing) location_.fail_with = QStringLiteral("no position fix");
 }
 
 TestDriver::~TestDriver() {
