@@ -5,6 +5,8 @@
 #include "letters/cvn_clearance.h"
 #include "platform/desktop/desktop_billing.h"
 #include "platform/desktop/desktop_browser.h"
+#include "platform/desktop/desktop_location.h"
+#include "platform/desktop/desktop_location_permission.h"
 #include "platform/desktop/desktop_photo_picker.h"
 #include "platform/desktop/desktop_push.h"
 #include "platform/desktop/encrypted_file_store.h"
@@ -134,9 +136,14 @@ int app_main(int argc, char **argv) {
   // The desktop buys the letters the app sells from the local service's store.
   platform::DesktopBilling billing(cvn_clearance::store_product_ids(), &network,
                                    settings.website_host);
+  // The position: fixed, replayed from an NMEA log, or the system's (see the settings).
+  platform::DesktopLocationPermission location_permission;
+  platform::DesktopLocation location(settings.fixed_position, settings.nmea_log);
   // The desktop has no camera app: the photos of the form are picked from files.
   platform::DesktopPhotoPicker photo_picker;
-  AppWindow window(settings, {&store, &clock, &network, &browser, &push, &billing, &photo_picker},
+  AppWindow window(settings,
+                   {&store, &clock, &network, &browser, &push, &billing, &location_permission,
+                    &location, &photo_picker},
                    kPhonePortrait);
   QString error;
   if (!window.load(&error)) {

@@ -179,7 +179,10 @@ void app_root::create_controllers() {
   keep("things_you_should_know_new", new cvn_things_you_should_know_new(ctx));
   auto *push = keep("push_notifications", new cvn_push_notifications(ctx));
   authentication->bind_device_tagging([push] { push->set_user_data(); });
-  keep("mobile_menu", new cvn_mobile_menu(ctx, *about, sign_out));
+  auto *mobile_menu = keep("mobile_menu", new cvn_mobile_menu(ctx, *about, sign_out));
+  const auto find_examiners = [find_cme] { find_cme->show(); };
+  dashboard->bind_find_examiners(find_examiners);
+  mobile_menu->bind_find_examiners(find_examiners);
   // Not one of the registry's entries: the shell's line for what the app could not do.
   controllers_.emplace_back(new cvn_notice(ctx));
   // Last: it lays out every screen the others declared, and shows the current view.
@@ -193,10 +196,11 @@ void app_root::create_controllers() {
                 [medical_history] { medical_history->load_data(); },
                 [dashboard] { dashboard->load_dashboard(); },
                 [questionnaire] { questionnaire->init_data(); }},
-       .reset = {
-           [capture_form] { capture_form->reset(); }, [certification] { certification->reset(); },
-           [personal] { personal->reset(); }, [medical_history] { medical_history->reset(); },
-           [questionnaire] { questionnaire->reset(); }, [signature] { signature->clear(); }}});
+       .reset = {[capture_form] { capture_form->reset(); },
+                 [certification] { certification->reset(); }, [personal] { personal->reset(); },
+                 [medical_history] { medical_history->reset(); },
+                 [questionnaire] { questionnaire->reset(); }, [signature] { signature->clear(); },
+                 [send_to_cme] { send_to_cme->reset(); }, [send_to_mc] { send_to_mc->reset(); }}});
 
   gateway_->route_replies_to({.eula = *eula,
                               .registration = *registration,

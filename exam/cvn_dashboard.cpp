@@ -48,7 +48,9 @@ void cvn_dashboard::register_buttons() {
   on_tap(named("things_to_know_button_mc"), [this] { screens().show_things_you_should_know(); });
   on_tap(named("certification_button_mc"), [this] { certification_click(); });
   on_tap(named("exam_form_mc"), [this] { exam_menu_.show(); });
-  on_tap(named("find_examiner_button_mc"), [this] { screens().show_find_cme_list(); });
+  on_tap(named("find_examiner_button_mc"), [this] {
+    if (find_examiners_) find_examiners_();
+  });
   on_tap(named("manage_account_mc"),
          [this] { context_.open_website_page(QStringLiteral("/my-account/")); });
   on_tap(named("signout_mc"), [this] {

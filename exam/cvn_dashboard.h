@@ -28,6 +28,8 @@ public:
   void signature_complete();
 
   void certification_click();
+  // What the find-examiner control opens: the examiner search's `show`.
+  void bind_find_examiners(std::function<void()> find) { find_examiners_ = std::move(find); }
 
   // The looks of a to-do mark.
   static constexpr int kToDoLook = 1;
@@ -44,4 +46,5 @@ private:
 
   cvn_exam_menu &exam_menu_;
   std::function<void()> sign_out_;
+  std::function<void()> find_examiners_;
 };

@@ -1,17 +1,11 @@
 #include "cvn_send_to_cme.h"
 
-#include "shell/screen_catalog.h"
+#include "net/client/cvn_amfphp.h"
 
 cvn_send_to_cme::cvn_send_to_cme(cvn::ScreenContext &context)
-    : ScreenController(context, QStringLiteral("send_to_cme_mc"),
-                       QStringLiteral("send_to_cme_mobile_mc"),
-                       QStringLiteral("send_to_cme_bg_mc")) {
-  context.catalog().add_view(cvn::view_row("send-to-cme", "send_to_cme_mc", "send_to_cme_mobile_mc",
-                                           "send_to_cme_bg_mc", cvn::ViewGroup::LoggedIn,
-                                           cvn::fits::top_panel, cvn::fits::top_panel));
-  context.catalog().add_form(
-      {"send_to_cme_mc", "send_to_cme_mobile_mc", {"ssn_popup_mc/last4_txt"}});
-  register_buttons();
-}
+    : ShareScreen(context, "send-to-cme", "send_to_cme_mc", "send_to_cme_mobile_mc",
+                  "send_to_cme_bg_mc") {}
 
-void cvn_send_to_cme::handle_show(const amf::Value &) {}
+void cvn_send_to_cme::share(const cvn::net::RemoteId &user_id, const QString &digits) {
+  context_.gateway().share_with_cme(user_id, digits);
+}

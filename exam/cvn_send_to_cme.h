@@ -1,14 +1,13 @@
-// Drives sharing the form with a certified medical examiner.
+// Drives sharing the form with a certified medical examiner through an access code.
 #pragma once
 
-#include "net/client/reply_routes.h"
-#include "shell/screen_controller.h"
+#include "exam/share_screen.h"
 
-class cvn_send_to_cme : public cvn::ScreenController, public cvn::net::ShareReplies {
+class cvn_send_to_cme : public cvn::ShareScreen {
   Q_OBJECT
 public:
   explicit cvn_send_to_cme(cvn::ScreenContext &context);
 
-  // Reply handlers of the gateway.
-  void handle_show(const amf::Value &reply) override;
+protected:
+  void share(const cvn::net::RemoteId &user_id, const QString &digits) override;
 };

@@ -1,14 +1,15 @@
-// Drives sharing the form with a motor carrier.
+// Drives sharing the form with the driver's motor carrier through an access code.
 #pragma once
 
-#include "net/client/reply_routes.h"
-#include "shell/screen_controller.h"
+#include "exam/share_screen.h"
 
-class cvn_send_to_mc : public cvn::ScreenController, public cvn::net::ShareReplies {
+class cvn_send_to_mc : public cvn::ShareScreen {
   Q_OBJECT
 public:
   explicit cvn_send_to_mc(cvn::ScreenContext &context);
 
-  // Reply handlers of the gateway.
-  void handle_show(const amf::Value &reply) override;
+protected:
+  void share(const cvn::net::RemoteId &user_id, const QString &digits) override;
+  // The screen comes to the front with its code, even when the driver moved on meanwhile.
+  void code_shown() override;
 };

@@ -9,6 +9,8 @@ class Billing;
 class Browser;
 class Camera;
 class Clock;
+class Location;
+class LocationPermission;
 class Push;
 class SecureStore;
 
@@ -20,7 +22,11 @@ struct PlatformServices {
   Browser *browser = nullptr;
   Push *push = nullptr;       // none: the device has no push service
   Billing *billing = nullptr; // none: the device cannot buy from the store
-  Camera *camera = nullptr;   // none: the device has no camera interface at all
+  // None: the device has no such service, and the examiner search says it cannot find
+  // the position.
+  LocationPermission *location_permission = nullptr;
+  Location *location = nullptr;
+  Camera *camera = nullptr; // none: the device has no camera interface at all
 };
 
 } // namespace cvn::platform

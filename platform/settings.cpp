@@ -31,6 +31,8 @@ const Field kFields[] = {
     {"push_app_id", "CORVANE_PUSH_APP_ID", &Settings::push_app_id},
     {"ca_file", "CORVANE_CA_FILE", &Settings::ca_file},
     {"data_dir", "CORVANE_DATA_DIR", &Settings::data_dir},
+    {"fixed_position", "CORVANE_FIXED_POSITION", &Settings::fixed_position},
+    {"nmea_log", "CORVANE_NMEA_LOG", &Settings::nmea_log},
 };
 } // namespace
 
@@ -38,7 +40,7 @@ Settings Settings::defaults() {
   Settings s;
   s.website_host = QStringLiteral("https://127.0.0.1:8443");
   s.gateway_url = s.website_host + QStringLiteral("/amfphp/Amfphp/index.php");
-  s.maps_host = s.website_host + QStringLiteral("/maps");
+  s.maps_host = s.website_host;
   s.federal_form_url = s.website_host + QStringLiteral("/forms/medical-examination-report.pdf");
   s.signing_constant = QStringLiteral("cvn-local-dev");
   s.store_public_key = QStringLiteral("local-store-public-key");

@@ -29,6 +29,10 @@ struct Settings {
   QString push_app_id;      // the push service's application identifier
   QString ca_file;          // extra trusted certificate authorities (PEM), may be empty
   QString data_dir;         // where the app keeps its encrypted store
+  // The desktop's stand-ins for the device's position: "latitude,longitude", or an NMEA
+  // log to replay; with neither, the system's position source.
+  QString fixed_position;
+  QString nmea_log;
 
   static Settings defaults();
 

@@ -10,8 +10,9 @@ packages=(
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-qpa-plugins libgl-dev
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-workerscript
   qml6-module-qtqml-models qml6-module-qtquick-window
+  qt6-positioning-dev libqt6positioning6-plugins
   qtkeychain-qt6-dev libsodium-dev libcpp-httplib-dev libssl-dev libsqlite3-dev
-  libboost1.81-dev zlib1g-dev
+  libboost1.81-dev zlib1g-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql libpq-dev libcurl4-openssl-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils

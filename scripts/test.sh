@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test: the format check, the default
 # build (on SQLite and on a throwaway PostgreSQL), the whole app,
 # service and every test again under ASan + UBSan (offscreen, leak checks on), and a
-# bounded fuzz run of the codec.
+# bounded fuzz run of the codec and of the PNG checker.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen TZ=UTC
@@ -18,4 +18,5 @@ cmake --build --preset asan
 scripts/with-postgres.sh ctest --preset asan -j"$(nproc)"
 
 scripts/fuzz-amf.sh "$fuzz_seconds"
+scripts/fuzz-png.sh "$fuzz_seconds"
 echo "test: all passed"

@@ -11,7 +11,8 @@ namespace cvn::service {
 AccountContext::AccountContext(const HandlerSettings &s)
     : clock(s.clock ? s.clock : system_time()), hasher(s.password_cost),
       max_failed_logins(s.max_failed_logins),
-      max_password_age_seconds(static_cast<UnixSeconds>(s.max_password_age_days) * 86400) {
+      max_password_age_seconds(static_cast<UnixSeconds>(s.max_password_age_days) * 86400),
+      website_url(s.website_url), share_key(s.share_key ? s.share_key : ShareKey::random()) {
   if (max_failed_logins < 1 || max_failed_logins > kMostFailedLogins)
     throw std::invalid_argument("max_failed_logins must be 1 to 100");
   if (s.session_idle_seconds < 1)
@@ -102,6 +103,9 @@ amf::Value user_record(UnitOfWork &uow, const Account &a) {
   o.set("security_questions_setup", std::string(chosen.dense.empty() ? "0" : "1"));
   o.set("security_questions", amf::Value(std::move(chosen)));
   o.set("is_plus_member", std::string(a.plus_member ? "1" : "0"));
+  // The app fetches the stored signature (get-signature.php) only when this is true.
+  o.set("signature_exists",
+        amf::Value(uow.images().stored_at(a.id, kSignatureImageName).has_value()));
   put_questionnaire(o, stored);
   return o;
 }

@@ -33,6 +33,8 @@ struct AccountContext {
   int max_failed_logins;
   UnixSeconds max_password_age_seconds; // 0: passwords do not expire
   std::optional<MailDrop> mail;
+  std::string website_url;                   // where mailed links point
+  std::shared_ptr<const ShareKey> share_key; // the hashes of SSN digits and access codes
 
   // Writes what the outbox holds; called after the unit of work that queued mail commits.
   void deliver(Storage &storage);
@@ -80,5 +82,6 @@ void register_login_handlers(HandlerTable &table, std::shared_ptr<AccountContext
 void register_reactivation_handlers(HandlerTable &table, std::shared_ptr<AccountContext> ctx);
 void register_exam_form_handlers(HandlerTable &table, std::shared_ptr<AccountContext> ctx);
 void register_letter_handlers(HandlerTable &table, std::shared_ptr<AccountContext> ctx);
+void register_share_handlers(HandlerTable &table, std::shared_ptr<AccountContext> ctx);
 
 } // namespace cvn::service

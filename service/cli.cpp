@@ -144,6 +144,8 @@ Command parse_serve(const std::vector<std::string> &args, std::size_t first) {
       cmd.signing_constant_file = v;
     } else if (name == "--store-key") {
       cmd.store_key_file = v;
+    } else if (name == "--share-key") {
+      cmd.share_key_file = v;
     } else if (name == "--smtp") {
       std::string error;
       if (!parse_smtp_url(v, error)) return UsageError{"bad --smtp: " + error};
@@ -348,6 +350,9 @@ const char *usage_text() {
                                  app's built-in default)
       --store-key FILE           the PEM RSA key store purchases are signed with
                                  (default DATA-DIR/store-key.pem, made when missing)
+      --share-key FILE           the 32-byte key of the hashes kept of SSN digits and
+                                 access codes (default DATA-DIR/share-key.bin, made
+                                 when missing)
       --max-body-bytes N         largest request body accepted (default 4194304)
       --request-timeout-ms N     deadline for a whole request: TLS handshake,
                                  headers and body (default 10000)

@@ -30,6 +30,9 @@ struct ServeCommand {
   std::optional<std::string> smtp_url; // --smtp, checked by parse_smtp_url
   // --store-key: the store stand-in's RSA key; else <data-dir>/store-key.pem, made when missing.
   std::optional<std::filesystem::path> store_key_file;
+  // --share-key: the key of the hashes of SSN digits and access codes (share_key.h); else
+  // <data-dir>/share-key.bin, made when missing.
+  std::optional<std::filesystem::path> share_key_file;
 };
 
 // Settings of `publish-eula`.

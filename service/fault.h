@@ -29,6 +29,8 @@ inline constexpr std::string_view kInvalidField = "invalid_field";
 inline constexpr std::string_view kNotAllowed = "not_allowed";
 // More clearance letters mailed to an address than it may get in an hour.
 inline constexpr std::string_view kTooManyLetters = "too_many_letters";
+// More links to the completed form mailed to an address than it may get in an hour.
+inline constexpr std::string_view kTooManyFormLinks = "too_many_form_links";
 } // namespace fault_code
 
 // A fault: `code` for programs, `text` for people, `detail` optional extra context.

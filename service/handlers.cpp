@@ -28,6 +28,9 @@ void HandlerTable::add(std::string_view operation, Handler handler, Admission ad
   };
   if (admission == Admission::SessionOfEmail && (!has_key("user_email") || has_key("user_id")))
     throw std::logic_error(std::string(operation) + " cannot be admitted by its user_email");
+  if (admission == Admission::SessionWithOwnEmail &&
+      (!has_key("user_email") || !has_key("user_id")))
+    throw std::logic_error(std::string(operation) + " names no user_id and user_email");
   if (has_key("user_id") || admission == Admission::SessionOfEmail)
     handler = [policy = sessions_, admission,
                inner = std::move(handler)](const Call &call) -> HandlerResult {
@@ -50,6 +53,7 @@ HandlerTable default_handlers(const HandlerSettings &settings) {
   HandlerTable table(SessionPolicy{settings.clock, settings.session_idle_seconds});
   register_reference_handlers(table);
   register_account_handlers(table, settings);
+  register_finder_handlers(table, settings.places);
   return table;
 }
 

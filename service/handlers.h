@@ -4,6 +4,7 @@
 #include "service/fault.h"
 #include "service/passwords.h"
 #include "service/sessions.h"
+#include "service/share_key.h"
 #include "service/storage.h"
 #include "service/time_source.h"
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +23,8 @@
 #include <vector>
 
 namespace cvn::service {
+
+class Gazetteer;
 
 // One call whose arguments and signature the gateway has already checked.
 struct Call {
@@ -49,8 +53,10 @@ using Handler = std::function<HandlerResult(const Call &)>;
 // or also the device that a locked login of that user refused, while its road back is
 // open (the steps of that road only). SessionOfEmail is for an operation that names its
 // account by a `user_email` argument instead: the device must hold a live session of the
-// account that has that address (matched as at login).
-enum class Admission { Session, SessionOrReactivation, SessionOfEmail };
+// account that has that address (matched as at login). SessionWithOwnEmail is for one
+// that names both: the session rule of the user_id, and the user_email must be that
+// account's own address (matched the same way).
+enum class Admission { Session, SessionOrReactivation, SessionOfEmail, SessionWithOwnEmail };
 
 // Handlers by operation name. Operations with no handler answer not_implemented.
 class HandlerTable {
@@ -61,7 +67,8 @@ public:
   // name outside the catalogue or one registered twice. The handler of an operation
   // whose catalogue keys hold user_id runs only after admit() (sessions.h) lets the
   // call through (as `admission` says); otherwise the call gets the not_signed_in fault.
-  // SessionOfEmail is taken only for an operation with a user_email key and no user_id.
+  // SessionOfEmail is taken only for an operation with a user_email key and no user_id,
+  // SessionWithOwnEmail only for one with both.
   void add(std::string_view operation, Handler handler, Admission admission = Admission::Session);
   const Handler *find(std::string_view operation) const;
 
@@ -85,14 +92,24 @@ struct HandlerSettings {
   // empty they stay queued rows.
   std::filesystem::path mail_dir;
   std::string mail_from = "Corvane <no-reply@corvane.invalid>";
+  // The website's address as the app opens it (https://host[:port], no path): the links
+  // that mail carries point there.
+  std::string website_url = "https://127.0.0.1:8443";
+  // The key of the hashes kept of SSN digits and access codes. Every copy of these settings
+  // shares one; serve uses the data directory's (share_key.h).
+  std::shared_ptr<const ShareKey> share_key = ShareKey::random();
   // Where the mail lines go (one per message written: its id and recipient); stderr
   // when empty.
   std::function<void(const std::string &line)> log;
+  // The places get_lat_long knows; the compiled-in US gazetteer when null.
+  std::shared_ptr<const Gazetteer> places;
 };
 
 // Each operation group registers its handlers in its own file.
 void register_reference_handlers(HandlerTable &table);
 void register_account_handlers(HandlerTable &table, const HandlerSettings &settings);
+// get_lat_long from `places` (the compiled-in US gazetteer when null) and get_cme_list.
+void register_finder_handlers(HandlerTable &table, std::shared_ptr<const Gazetteer> places);
 
 // The table with every group's handlers.
 HandlerTable default_handlers(const HandlerSettings &settings = {});

@@ -305,7 +305,8 @@ private:
       return false; // the body is left unread
     }
     if (route_ == Route::Website) {
-      const std::size_t limit = server_.config.max_website_body_bytes;
+      const std::size_t limit =
+          server_.website->body_limit(path, server_.config.max_website_body_bytes);
       if (parser_->content_length().value_or(0) > limit) {
         respond(plain(413, "request body too large", true, "body_too_large"));
         return false;

@@ -1,9 +1,13 @@
 #include "service/migrations.h"
 
+#include "service/finder/examiner_offices.h"
+#include "service/finder/gazetteer.h"
 #include "service/letters/letter_catalogue.h"
 #include "service/seed_data.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace cvn::service {
 namespace {
@@ -241,6 +245,75 @@ void add_clearance_letters(sql::Connection &c) {
   }
 }
 
+// Sharing the completed form: an access code is kept only as its keyed hash, with when it was
+// made and when it was used (a code opens the form once); each account's last four SSN
+// digits only as a keyed hash; and the wrong tries at confirming them, which a share counts.
+// The first access_code table held codes as they were and was never written to.
+void add_form_sharing(sql::Connection &c) {
+  c.execute_schema(R"sql(
+    DROP TABLE access_code;
+    CREATE TABLE access_code (
+      code_hash  TEXT   PRIMARY KEY,
+      user_id    BIGINT NOT NULL REFERENCES account (user_id) ON DELETE CASCADE,
+      audience   TEXT   NOT NULL CHECK (audience IN ('cme', 'mc')),
+      created_at BIGINT NOT NULL,
+      expires_at BIGINT NOT NULL,
+      used_at    BIGINT
+    );
+    CREATE INDEX access_code_user ON access_code (user_id, created_at);
+    CREATE TABLE ssn_check (
+      user_id  BIGINT PRIMARY KEY REFERENCES account (user_id) ON DELETE CASCADE,
+      digest   TEXT   NOT NULL,
+      saved_at BIGINT NOT NULL
+    );
+    CREATE TABLE share_try (
+      user_id  BIGINT NOT NULL REFERENCES account (user_id) ON DELETE CASCADE,
+      tried_at BIGINT NOT NULL
+    );
+    CREATE INDEX share_try_user ON share_try (user_id, tried_at);
+  )sql");
+}
+
+// Each examiner's office hours; the strip of latitude it is filed under (latitude_band,
+// examiners.h), so a search reads a box as one short index run per strip; and the
+// directory the service starts with: offices made up at real towns of every state
+// (examiner_offices.h), written many rows per statement so a new database is ready in
+// milliseconds on either engine.
+void add_examiner_directory(sql::Connection &c) {
+  c.execute_schema(R"sql(
+    ALTER TABLE examiner ADD COLUMN office_hours TEXT NOT NULL DEFAULT '';
+    ALTER TABLE examiner ADD COLUMN lat_band BIGINT NOT NULL DEFAULT 0;
+    CREATE INDEX examiner_band ON examiner (lat_band, lon, lat, examiner_id);
+  )sql");
+  // Computed here rather than in SQL: floor() is not in every SQLite build.
+  for (const sql::Row &row : c.query("SELECT examiner_id, lat FROM examiner"))
+    c.query("UPDATE examiner SET lat_band = $1 WHERE examiner_id = $2", latitude_band(row.real(1)),
+            row.integer(0));
+  const std::vector<Examiner> offices =
+      generate_examiner_offices(load_us_places(), kDirectoryOffices, kDirectorySeed);
+  constexpr std::size_t kRowsPerStatement = 20; // SQLite finds each $N by a linear search
+  constexpr std::size_t kColumns = 11;
+  for (std::size_t first = 0; first < offices.size(); first += kRowsPerStatement) {
+    const std::size_t rows = std::min(kRowsPerStatement, offices.size() - first);
+    std::string statement = "INSERT INTO examiner (title, address, address2, city, state, zip, "
+                            "phone, lat, lon, office_hours, lat_band) VALUES ";
+    std::vector<sql::Value> values;
+    values.reserve(rows * kColumns);
+    for (std::size_t r = 0; r < rows; ++r) {
+      statement += r ? ", (" : "(";
+      for (std::size_t col = 1; col <= kColumns; ++col)
+        statement += "$" + std::to_string(r * kColumns + col) + (col < kColumns ? ", " : ")");
+      const Examiner &e = offices[first + r];
+      for (sql::Value v :
+           {sql::Value(e.title), sql::Value(e.address), sql::Value(e.address2), sql::Value(e.city),
+            sql::Value(e.state), sql::Value(e.zip), sql::Value(e.phone), sql::Value(e.lat),
+            sql::Value(e.lon), sql::Value(e.office_hours), sql::Value(latitude_band(e.lat))})
+        values.push_back(std::move(v));
+    }
+    c.query(statement, std::span<const sql::Value>(values));
+  }
+}
+
 // Append new steps at the end; never edit one that has shipped.
 constexpr Migration kMigrations[] = {
     {1, "agreements and security questions", &create_initial_schema},
@@ -252,6 +325,8 @@ constexpr Migration kMigrations[] = {
     {7, "the outbox's SMTP relay state", &add_outbox_relay_state},
     {8, "website sessions", &add_web_sessions},
     {9, "clearance letters, membership and attachments", &add_clearance_letters},
+    {10, "form sharing: hashed access codes, SSN digests and tries", &add_form_sharing},
+    {11, "examiner office hours and the seeded examiner directory", &add_examiner_directory},
 };
 
 } // namespace

@@ -123,6 +123,7 @@ void register_account_handlers(HandlerTable &table, const HandlerSettings &setti
   register_reactivation_handlers(table, ctx);
   register_exam_form_handlers(table, ctx);
   register_letter_handlers(table, ctx);
+  register_share_handlers(table, ctx);
 }
 
 } // namespace cvn::service

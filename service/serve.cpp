@@ -20,6 +20,9 @@
 namespace cvn::service {
 namespace {
 
+// The app's setting of the same name: where it opens the website.
+constexpr const char *kWebsiteHostEnv = "CORVANE_WEBSITE_HOST";
+
 bool is_loopback(const std::string &address) {
   return address == "127.0.0.1" || address == "::1" || address == "localhost" ||
          address.starts_with("127.");
@@ -118,8 +121,32 @@ int run_serve(const ServeCommand &cmd) {
     handler_settings.max_password_age_days = cmd.max_password_age_days;
     handler_settings.session_idle_seconds = UnixSeconds{cmd.session_idle_minutes} * 60;
     handler_settings.log = [&log](const std::string &line) { log.info(line); };
+    // The links mail carries go where the app opens the website.
+    if (const char *host = std::getenv(kWebsiteHostEnv); host && *host)
+      handler_settings.website_url = host;
+    else
+      handler_settings.website_url =
+          "https://" + url_host(cmd.server.bind_address) + ":" + std::to_string(cmd.server.port);
+    {
+      std::error_code ec;
+      if (std::filesystem::create_directories(cmd.data_dir, ec))
+        std::filesystem::permissions(cmd.data_dir, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ec);
+      const std::filesystem::path share_key_file =
+          cmd.share_key_file.value_or(cmd.data_dir / kShareKeyFileName);
+      bool made = false;
+      handler_settings.share_key = cmd.share_key_file
+                                       ? ShareKey::load(share_key_file)
+                                       : ShareKey::load_or_create(share_key_file, made);
+      log.info(std::string("share key: ") + (made ? "made a new one in " : "") +
+               share_key_file.string());
+      struct stat share_key_stat {};
+      if (::stat(share_key_file.c_str(), &share_key_stat) == 0 && (share_key_stat.st_mode & 077))
+        log.info("warning: " + share_key_file.string() + " is readable by other users");
+    }
     Gateway gateway(*storage, default_handlers(handler_settings), gateway_config);
     WebsiteSettings website_settings{handler_settings, {}};
+    website_settings.signing_constant = gateway_config.signing_constant;
     bool key_made = false;
     website_settings.store_key = std::make_shared<const StoreKey>(
         open_store_key(cmd.data_dir, cmd.store_key_file, key_made));

@@ -77,7 +77,16 @@ Admitted admit(const SessionPolicy &policy, const Call &call, Admission admissio
   }
   const std::optional<UserId> user = user_id_value(call.arg("user_id"));
   if (!user || *user <= 0) return std::nullopt;
+  const std::string *email = nullptr;
+  if (admission == Admission::SessionWithOwnEmail) {
+    email = call.arg("user_email").get<std::string>();
+    if (!email || email->empty()) return std::nullopt;
+  }
   const bool live = call.storage.transaction([&](UnitOfWork &uow) {
+    if (email) {
+      const auto owner = uow.accounts().find_by_email(*email);
+      if (!owner || owner->id != *user) return false;
+    }
     if (uow.sessions().find(*user, device))
       return holds_live_session(uow, policy, *user, device, now);
     if (admission != Admission::SessionOrReactivation) return false;

@@ -43,8 +43,9 @@ using Admitted = std::optional<UserId>;
 // The call's user_id when the call's device holds a live session of it (which it then
 // touches) or, for Admission::SessionOrReactivation, an open road back into that locked
 // account. For Admission::SessionOfEmail the account is the one whose address is the
-// call's user_email (as login matches it), with the same session rule. An expired session
-// is ended. One unit of work.
+// call's user_email (as login matches it), with the same session rule; for
+// Admission::SessionWithOwnEmail the user_id's session, when user_email is that account's
+// own address. An expired session is ended. One unit of work.
 Admitted admit(const SessionPolicy &policy, const Call &call, Admission admission);
 
 // Whether `device` holds a live session of `user` now, inside the caller's unit of work:

@@ -143,7 +143,7 @@ void cvn_mobile_menu::your_dot_form_click() {
 
 void cvn_mobile_menu::find_examiner_click() {
   leave_signed_in_menu();
-  screens().show_find_cme_list();
+  if (find_examiners_) find_examiners_();
 }
 
 void cvn_mobile_menu::signout_click() {

@@ -41,6 +41,8 @@ public:
   void your_dot_form_click();
   void find_examiner_click();
   void signout_click();
+  // What the find-examiner item opens: the examiner search's `show`.
+  void bind_find_examiners(std::function<void()> find) { find_examiners_ = std::move(find); }
 
 protected:
   void register_buttons() override;
@@ -50,4 +52,5 @@ private:
 
   cvn::AboutPanels &about_;
   std::function<void()> sign_out_;
+  std::function<void()> find_examiners_;
 };

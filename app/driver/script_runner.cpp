@@ -5,6 +5,7 @@
 #include "app/app_window.h"
 #include "app/driver/script_parser.h"
 #include "app/driver/test_driver.h"
+#include "platform/desktop/desktop_location.h"
 
 #include <QFile>
 #include <QQuickView>
@@ -36,6 +37,9 @@ public:
   ScriptRun(const Settings &settings, QString file) : file_(std::move(file)) {
     options_.settings = settings;
     options_.store = &store_;
+    // The device's position, for a script's examiner search: the setting's, when it has one.
+    if (const auto at = platform::DesktopLocation::parse_position(settings.fixed_position))
+      options_.position = *at;
   }
 
   int run(const std::vector<ScriptStep> &steps) {

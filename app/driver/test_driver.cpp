@@ -128,11 +128,14 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
     photo_picker_ = std::make_unique<platform::DesktopPhotoPicker>();
     camera = photo_picker_.get();
   }
+  set_up_location(options);
+  const bool no_location = options.location == DriverOptions::Location::none;
   window_ = std::make_unique<AppWindow>(
       options.settings,
       platform::PlatformServices{store_, &clock_, network_.get(), &browser_,
                                  options.push == DriverOptions::Push::none ? nullptr : &push_,
-                                 billing, camera},
+                                 billing, no_location ? nullptr : &location_permission_,
+                                 no_location ? nullptr : &location_, camera},
       options.surface, remoting, own_images_.get());
   if (!window_->load(error)) return false;
   if (photo_picker_) photo_picker_->show_in(*window_->view().engine(), window_->view());
@@ -152,6 +155,25 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
   window_->root().start();
   settle();
   return true;
+}
+
+void TestDriver::set_up_location(const DriverOptions &options) {
+  using L = DriverOptions::Location;
+  using platform::PermissionStatus;
+  const L how = options.location;
+  const std::pair<L, PermissionStatus> statuses[] = {
+      {L::asks, PermissionStatus::NotDetermined},
+      {L::denied, PermissionStatus::Denied},
+      {L::restricted, PermissionStatus::Restricted},
+      {L::should_explain, PermissionStatus::ShouldExplain}};
+  location_permission_.status_ = PermissionStatus::Authorised;
+  for (const auto &[option, status] : statuses)
+    if (how == option) location_permission_.status_ = status;
+  if (how == L::asks) location_permission_.answer_request = PermissionStatus::Authorised;
+  location_permission_.supported_ = how != L::no_permission_service;
+  location_.supported_ = how != L::no_location_service;
+  if (how != L::silent && how != L::failing) location_.fix = options.position;
+  if (how == L::failing) location_.fail_with = QStringLiteral("no position fix");
 }
 
 TestDriver::~TestDriver() {

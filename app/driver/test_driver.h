@@ -7,6 +7,8 @@
 #include "platform/fake/fake_billing.h"
 #include "platform/fake/fake_camera.h"
 #include "platform/fake/fake_clock.h"
+#include "platform/fake/fake_location.h"
+#include "platform/fake/fake_location_permission.h"
 #include "platform/fake/fake_push.h"
 #include "platform/fake/memory_secure_store.h"
 #include "platform/fake/recording_browser.h"
@@ -90,6 +92,28 @@ struct DriverOptions {
   // Website requests for these URL paths (on any host) are answered by the driver with a
   // canned status and body, from the first request on (the start-up's banner included).
   std::vector<std::pair<QString, WebAnswer>> web_answers;
+  // The device's position for the examiner search. `fixed`: the permission is given and
+  // each start of the location service is answered with `position` from the event loop;
+  // `asks`: the permission is not yet determined and the user grants it when asked. The
+  // permission `denied`, `restricted` or `should_explain` (asked, never answered until the
+  // test raises a change, location_permission()); `no_permission_service` or
+  // `no_location_service` (not supported); `failing` (each start answered with an error);
+  // `silent` (started, never answered: the test raises the events, location()); `none`
+  // (no services at all). Except for `failing` and `silent`, a start of the location
+  // service is answered with `position`.
+  enum class Location {
+    fixed,
+    asks,
+    denied,
+    restricted,
+    should_explain,
+    no_permission_service,
+    no_location_service,
+    failing,
+    silent,
+    none
+  } location = Location::fixed;
+  platform::Position position{41.8781, -87.6298};
 };
 
 // Only one driver may live at a time: booting empties the shared registry. The verbs
@@ -170,6 +194,9 @@ public:
   platform::FakeCamera &camera() { return camera_; }
   // The desktop's photo picker (DriverOptions::Camera::desktop); null otherwise.
   platform::DesktopPhotoPicker *photo_picker() { return photo_picker_.get(); }
+  // The permission and location services the examiner search uses (options.location).
+  platform::FakeLocationPermission &location_permission() { return location_permission_; }
+  platform::FakeLocation &location() { return location_; }
   platform::MemorySecureStore &store() { return *store_; }
   // Every address the app asked the system to open.
   const std::vector<QUrl> &opened_addresses() const { return browser_.opened; }
@@ -186,6 +213,7 @@ public:
 private:
   TestDriver() = default;
   bool start(const DriverOptions &options, QString *error);
+  void set_up_location(const DriverOptions &options);
   QObject *find_controller(const QMetaObject &type) const;
   void reply_created(QNetworkReply *reply);
   void reply_finished(QNetworkReply *reply, std::size_t index);
@@ -201,6 +229,8 @@ private:
   platform::RecordingBrowser browser_;
   platform::FakePush push_;
   platform::FakeBilling billing_;
+  platform::FakeLocationPermission location_permission_;
+  platform::FakeLocation location_;
   std::unique_ptr<platform::Billing> desktop_billing_;
   platform::FakeCamera camera_;
   std::unique_ptr<platform::DesktopPhotoPicker> photo_picker_;

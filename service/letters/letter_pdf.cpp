@@ -1,10 +1,7 @@
 #include "service/letters/letter_pdf.h"
 
+#include "service/documents/pdf_drawing.h"
 #include "service/letters/letter_catalogue.h"
-
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -12,10 +9,17 @@
 namespace cvn::service {
 namespace {
 
-// US Letter in points, with one-inch margins.
-constexpr double kPageWidth = 612, kPageHeight = 792, kMargin = 72;
+using pdf::kAccent;
+using pdf::kBlack;
+using pdf::kGrey;
+using pdf::kPageHeight;
+using pdf::kPageWidth;
+using pdf::rule;
+using pdf::valid_utf8;
+
+// One-inch margins.
+constexpr double kMargin = 72;
 constexpr double kTextWidth = kPageWidth - 2 * kMargin;
-constexpr const char *kFont = "DejaVu Sans";
 
 constexpr std::string_view kFirstRequests[] = {
     "The diagnosis, when it began, and how it is treated now.",
@@ -29,65 +33,12 @@ constexpr std::string_view kFooter =
     "for how long a medical certificate is issued. This letter asks for information only; it "
     "does not promise any outcome of the examination.";
 
-struct Ink {
-  double r, g, b;
-};
-constexpr Ink kBlack{0.11, 0.11, 0.12}, kGrey{0.38, 0.40, 0.43}, kAccent{0.05, 0.33, 0.55};
-
-cairo_status_t append_bytes(void *closure, const unsigned char *data, unsigned int length) {
-  auto *out = static_cast<Bytes *>(closure);
-  out->insert(out->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 // Draws plain text (never markup) at (x, y) within `width`; returns the height it took.
 // `max_lines` cuts a longer text with an ellipsis.
 double draw(cairo_t *cr, PangoFontMap *fonts, const std::string &text, double x, double y,
-            double width, double size, bool bold, Ink ink, int max_lines = 0,
+            double width, double size, bool bold, pdf::Ink ink, int max_lines = 0,
             PangoAlignment align = PANGO_ALIGN_LEFT) {
-  PangoContext *context = pango_font_map_create_context(fonts);
-  pango_cairo_update_context(cr, context);
-  PangoLayout *layout = pango_layout_new(context);
-  PangoFontDescription *font = pango_font_description_new();
-  pango_font_description_set_family(font, kFont);
-  pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-  pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_layout_set_font_description(layout, font);
-  pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-  pango_layout_set_alignment(layout, align);
-  if (max_lines > 0) {
-    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-    pango_layout_set_height(layout, -max_lines);
-  }
-  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-  cairo_set_source_rgb(cr, ink.r, ink.g, ink.b);
-  cairo_move_to(cr, x, y);
-  pango_cairo_show_layout(cr, layout);
-  int w = 0, h = 0;
-  pango_layout_get_size(layout, &w, &h);
-  pango_font_description_free(font);
-  g_object_unref(layout);
-  g_object_unref(context);
-  return static_cast<double>(h) / PANGO_SCALE;
-}
-
-void rule(cairo_t *cr, double x, double y, double width, Ink ink, double line = 0.8) {
-  cairo_set_source_rgb(cr, ink.r, ink.g, ink.b);
-  cairo_set_line_width(cr, line);
-  cairo_move_to(cr, x, y);
-  cairo_line_to(cr, x + width, y);
-  cairo_stroke(cr);
-}
-
-// Text with no byte that is not UTF-8: Pango draws nothing of an invalid string.
-std::string valid_utf8(const std::string &text) {
-  const char *end = nullptr;
-  if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), &end)) return text;
-  gchar *fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-  std::string out(fixed);
-  g_free(fixed);
-  return out;
+  return pdf::draw(cr, fonts, text, x, y, width, pdf::Style{size, bold, ink, max_lines, align});
 }
 
 } // namespace
@@ -116,13 +67,8 @@ LetterPdfWriter::~LetterPdfWriter() = default;
 
 Bytes LetterPdfWriter::write(const LetterContent &content) const {
   std::lock_guard lock(mutex_);
-  Bytes pdf;
-  cairo_surface_t *surface =
-      cairo_pdf_surface_create_for_stream(&append_bytes, &pdf, kPageWidth, kPageHeight);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE,
-                                 "Request for medical information");
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Corvane");
-  cairo_t *cr = cairo_create(surface);
+  pdf::Document document("Request for medical information");
+  cairo_t *cr = document.cr();
   PangoFontMap *fonts = fonts_->map;
   const std::string name = valid_utf8(content.driver_name);
   const std::string condition = valid_utf8(content.condition);
@@ -173,15 +119,7 @@ Bytes LetterPdfWriter::write(const LetterContent &content) const {
   rule(cr, kMargin, footer_top - 8, kTextWidth, kGrey, 0.5);
   draw(cr, fonts, std::string(kFooter), kMargin, footer_top, kTextWidth, 8.5, false, kGrey, 3);
 
-  cairo_show_page(cr);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error(std::string("the letter could not be drawn: ") +
-                             cairo_status_to_string(status));
-  return pdf;
+  return document.finish();
 }
 
 } // namespace cvn::service

@@ -31,6 +31,7 @@ struct OutgoingEmail {
 // The purposes the caps count.
 inline constexpr const char *kPurposeCode = "code";
 inline constexpr const char *kPurposeLetter = "letter";
+inline constexpr const char *kPurposeFormLink = "form_link";
 
 struct QueuedEmail {
   std::int64_t id = 0;

@@ -121,7 +121,15 @@ class SqlShares final : public ShareStore {
 public:
   explicit SqlShares(Connection &c) : c_(c) {}
   bool put(const AccessCode &code) override;
-  std::optional<AccessCode> find_valid(const std::string &code, UnixSeconds now) override;
+  std::optional<AccessCode> find(const std::string &code_hash) override;
+  bool use(const std::string &code_hash, UnixSeconds now) override;
+  int count_issued(UserId user, UnixSeconds since) override;
+  void forget_before(UnixSeconds before) override;
+  void set_ssn_digest(UserId user, const std::string &digest, UnixSeconds at) override;
+  std::optional<std::string> ssn_digest(UserId user) override;
+  std::optional<std::string> hold_ssn_digest(UserId user) override;
+  void count_wrong_try(UserId user, UnixSeconds at) override;
+  int wrong_tries(UserId user, UnixSeconds since) override;
 
 private:
   Connection &c_;
@@ -132,6 +140,8 @@ public:
   explicit SqlExaminers(Connection &c) : c_(c) {}
   std::int64_t add(const Examiner &examiner) override;
   std::vector<Examiner> in_box(const BoundingBox &box, int limit) override;
+  std::vector<ExaminerPosition> positions_in_box(const BoundingBox &box, int limit) override;
+  std::vector<Examiner> by_ids(std::span<const std::int64_t> ids) override;
 
 private:
   Connection &c_;
@@ -142,6 +152,7 @@ public:
   explicit SqlImages(Connection &c) : c_(c) {}
   void put(UserId user, const std::string &name, const Bytes &bytes, UnixSeconds at) override;
   std::optional<Bytes> get(UserId user, const std::string &name) override;
+  std::optional<UnixSeconds> stored_at(UserId user, const std::string &name) override;
 
 private:
   Connection &c_;

@@ -60,38 +60,155 @@ std::vector<Purchase> SqlPurchases::of_user(UserId user) {
 }
 
 bool SqlShares::put(const AccessCode &a) {
-  return !c_.query("INSERT INTO access_code (code, user_id, audience, expires_at) "
-                   "VALUES ($1, $2, $3, $4) ON CONFLICT (code) DO NOTHING RETURNING code",
-                   a.code, a.user_id, a.audience, a.expires_at)
+  return !c_.query("INSERT INTO access_code (code_hash, user_id, audience, created_at, expires_at) "
+                   "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (code_hash) DO NOTHING "
+                   "RETURNING code_hash",
+                   a.code_hash, a.user_id, a.audience, a.created_at, a.expires_at)
               .empty();
 }
 
-std::optional<AccessCode> SqlShares::find_valid(const std::string &code, UnixSeconds now) {
-  auto row = c_.query_one("SELECT user_id, audience, expires_at FROM access_code "
-                          "WHERE code = $1 AND expires_at > $2",
-                          code, now);
+std::optional<AccessCode> SqlShares::find(const std::string &code_hash) {
+  auto row = c_.query_one("SELECT user_id, audience, created_at, expires_at, used_at "
+                          "FROM access_code WHERE code_hash = $1",
+                          code_hash);
   if (!row) return std::nullopt;
-  return AccessCode{code, row->integer(0), row->text(1), row->integer(2)};
+  AccessCode a{code_hash, row->integer(0), row->text(1), row->integer(2), row->integer(3)};
+  if (!row->is_null(4)) a.used_at = row->integer(4);
+  return a;
+}
+
+bool SqlShares::use(const std::string &code_hash, UnixSeconds now) {
+  return !c_.query("UPDATE access_code SET used_at = $2 "
+                   "WHERE code_hash = $1 AND used_at IS NULL AND expires_at > $2 "
+                   "RETURNING code_hash",
+                   code_hash, now)
+              .empty();
+}
+
+int SqlShares::count_issued(UserId user, UnixSeconds since) {
+  return static_cast<int>(
+      c_.query_one("SELECT COUNT(*) FROM access_code WHERE user_id = $1 AND created_at >= $2", user,
+                   since)
+          ->integer(0));
+}
+
+void SqlShares::forget_before(UnixSeconds before) {
+  c_.query("DELETE FROM access_code WHERE expires_at < $1", before);
+  c_.query("DELETE FROM share_try WHERE tried_at < $1", before);
+}
+
+void SqlShares::set_ssn_digest(UserId user, const std::string &digest, UnixSeconds at) {
+  c_.query("INSERT INTO ssn_check (user_id, digest, saved_at) VALUES ($1, $2, $3) "
+           "ON CONFLICT (user_id) DO UPDATE SET digest = excluded.digest, "
+           "saved_at = excluded.saved_at",
+           user, digest, at);
+}
+
+std::optional<std::string> SqlShares::ssn_digest(UserId user) {
+  auto row = c_.query_one("SELECT digest FROM ssn_check WHERE user_id = $1", user);
+  if (!row) return std::nullopt;
+  return row->text(0);
+}
+
+std::optional<std::string> SqlShares::hold_ssn_digest(UserId user) {
+  // An UPDATE, not a SELECT ... FOR UPDATE, so that both engines run it.
+  auto row = c_.query_one(
+      "UPDATE ssn_check SET digest = digest WHERE user_id = $1 RETURNING digest", user);
+  if (!row) return std::nullopt;
+  return row->text(0);
+}
+
+void SqlShares::count_wrong_try(UserId user, UnixSeconds at) {
+  c_.query("INSERT INTO share_try (user_id, tried_at) VALUES ($1, $2)", user, at);
+}
+
+int SqlShares::wrong_tries(UserId user, UnixSeconds since) {
+  return static_cast<int>(
+      c_.query_one("SELECT COUNT(*) FROM share_try WHERE user_id = $1 AND tried_at >= $2", user,
+                   since)
+          ->integer(0));
 }
 
 std::int64_t SqlExaminers::add(const Examiner &e) {
   return c_
       .query_one("INSERT INTO examiner "
-                 "(title, address, address2, city, state, zip, phone, lat, lon) "
-                 "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING examiner_id",
-                 e.title, e.address, e.address2, e.city, e.state, e.zip, e.phone, e.lat, e.lon)
+                 "(title, address, address2, city, state, zip, phone, lat, lon, office_hours, "
+                 "lat_band) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
+                 "RETURNING examiner_id",
+                 e.title, e.address, e.address2, e.city, e.state, e.zip, e.phone, e.lat, e.lon,
+                 e.office_hours, latitude_band(e.lat))
       ->integer(0);
 }
+
+namespace {
+
+constexpr std::string_view kExaminerColumns =
+    "examiner_id, title, address, address2, city, state, zip, phone, lat, lon, office_hours";
+
+Examiner examiner_of(const Row &row) {
+  return {row.integer(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5),
+          row.text(6),    row.text(7), row.real(8), row.real(9), row.text(10)};
+}
+
+} // namespace
 
 std::vector<Examiner> SqlExaminers::in_box(const BoundingBox &box, int limit) {
   std::vector<Examiner> out;
   for (const Row &row :
-       c_.query("SELECT examiner_id, title, address, address2, city, state, zip, phone, lat, lon "
-                "FROM examiner WHERE lat BETWEEN $1 AND $2 AND lon BETWEEN $3 AND $4 "
-                "ORDER BY examiner_id LIMIT $5",
+       c_.query("SELECT " + std::string(kExaminerColumns) +
+                    " FROM examiner WHERE lat BETWEEN $1 AND $2 AND lon BETWEEN $3 AND $4 "
+                    "ORDER BY examiner_id LIMIT $5",
                 box.min_lat, box.max_lat, box.min_lon, box.max_lon, limit))
-    out.push_back({row.integer(0), row.text(1), row.text(2), row.text(3), row.text(4), row.text(5),
-                   row.text(6), row.text(7), row.real(8), row.real(9)});
+    out.push_back(examiner_of(row));
+  return out;
+}
+
+std::vector<ExaminerPosition> SqlExaminers::positions_in_box(const BoundingBox &box, int limit) {
+  // One index run per strip of latitude (examiner_band); a box of more strips than this
+  // (hundreds of miles tall) reads the latitude range instead.
+  constexpr std::int64_t kMaxBands = 100;
+  const std::int64_t first = latitude_band(box.min_lat), last = latitude_band(box.max_lat);
+  std::string statement = "SELECT examiner_id, lat, lon FROM examiner "
+                          "WHERE lat BETWEEN $1 AND $2 AND lon BETWEEN $3 AND $4";
+  std::vector<Value> values = {box.min_lat, box.max_lat, box.min_lon, box.max_lon,
+                               std::int64_t{limit}};
+  if (last >= first && last - first < kMaxBands) {
+    statement += " AND lat_band IN (";
+    for (std::int64_t band = first; band <= last; ++band) {
+      values.emplace_back(band);
+      statement += (band > first ? ", $" : "$") + std::to_string(values.size());
+    }
+    statement += ")";
+  }
+  statement += " ORDER BY examiner_id LIMIT $5";
+  std::vector<ExaminerPosition> out;
+  for (const Row &row : c_.query(statement, std::span<const Value>(values)))
+    out.push_back({row.integer(0), row.real(1), row.real(2)});
+  return out;
+}
+
+std::vector<Examiner> SqlExaminers::by_ids(std::span<const std::int64_t> ids) {
+  if (ids.empty()) return {};
+  // One placeholder per id; a search asks for a page of them at a time.
+  std::string statement =
+      "SELECT " + std::string(kExaminerColumns) + " FROM examiner WHERE examiner_id IN (";
+  std::vector<Value> values;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    statement += (i ? ", $" : "$") + std::to_string(i + 1);
+    values.emplace_back(ids[i]);
+  }
+  statement += ")";
+  std::vector<Examiner> found;
+  for (const Row &row : c_.query(statement, std::span<const Value>(values)))
+    found.push_back(examiner_of(row));
+  std::vector<Examiner> out;
+  out.reserve(found.size());
+  for (std::int64_t id : ids)
+    for (Examiner &e : found)
+      if (e.id == id) {
+        out.push_back(e); // a copy: an id may be asked for twice
+        break;
+      }
   return out;
 }
 
@@ -106,6 +223,13 @@ std::optional<Bytes> SqlImages::get(UserId user, const std::string &name) {
   auto row = c_.query_one("SELECT bytes FROM image WHERE user_id = $1 AND name = $2", user, name);
   if (!row) return std::nullopt;
   return row->bytes(0);
+}
+
+std::optional<UnixSeconds> SqlImages::stored_at(UserId user, const std::string &name) {
+  auto row =
+      c_.query_one("SELECT stored_at FROM image WHERE user_id = $1 AND name = $2", user, name);
+  if (!row) return std::nullopt;
+  return row->integer(0);
 }
 
 } // namespace cvn::service::sql

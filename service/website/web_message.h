@@ -44,10 +44,11 @@ enum class WebMethod { Get, Post }; // HEAD is answered as GET, without the body
 // A request a page handler gets: routed, its query and form read.
 struct WebRequest {
   WebMethod method = WebMethod::Get;
-  std::string path; // the page's own path
-  FormFields query; // from the query string
-  FormFields form;  // from an application/x-www-form-urlencoded body (POST only)
-  std::string body; // a json_post route's POST body, as sent
+  std::string path;      // the page's own path
+  FormFields query;      // from the query string
+  FormFields form;       // from an application/x-www-form-urlencoded body (POST only)
+  std::string body;      // a json_post or png_post route's POST body, as sent
+  std::string raw_query; // a raw_query route's query string, as sent
   std::string client_address;
   std::string cookies; // the Cookie header, as sent
 

@@ -33,7 +33,7 @@ bool is_content_type(std::string_view value, std::string_view type) {
 
 WebResponse method_not_allowed(const WebRoute &page) {
   WebResponse r = message_page(405, "Not available", "This page cannot be used that way.");
-  r.set_header("Allow", page.post ? "GET, HEAD, POST" : "GET, HEAD");
+  r.set_header("Allow", !page.post ? "GET, HEAD" : !page.get ? "POST" : "GET, HEAD, POST");
   return r;
 }
 
@@ -49,6 +49,11 @@ void WebRoutes::add(std::string path, WebRoute route) {
     throw std::logic_error("a website path starts with / and holds no query: " + path);
   if (!routes_.emplace(path, std::move(route)).second)
     throw std::logic_error("website path added twice: " + path);
+}
+
+std::size_t WebRoutes::body_limit(std::string_view path) const {
+  const auto it = routes_.find(path);
+  return it == routes_.end() ? 0 : it->second.max_body_bytes;
 }
 
 bool WebRoutes::serves(std::string_view path) const {
@@ -117,6 +122,10 @@ WebResponse WebRoutes::route(const IncomingWebRequest &request, std::string_view
       if (!is_content_type(request.content_type, "application/json"))
         return message_page(415, "Something went wrong", "This address takes JSON only.");
       r.body = request.body;
+    } else if (page.png_post) {
+      if (!is_content_type(request.content_type, "image/png"))
+        return message_page(415, "Something went wrong", "This address takes PNG images only.");
+      r.body = request.body;
     } else {
       if (!is_content_type(request.content_type, "application/x-www-form-urlencoded"))
         return message_page(415, "Something went wrong",
@@ -126,9 +135,13 @@ WebResponse WebRoutes::route(const IncomingWebRequest &request, std::string_view
       r.form = std::move(*form);
     }
   }
-  auto fields = decode_form(query);
-  if (!fields) return unreadable_request();
-  r.query = std::move(*fields);
+  if (page.raw_query) {
+    r.raw_query = std::string(query);
+  } else {
+    auto fields = decode_form(query);
+    if (!fields) return unreadable_request();
+    r.query = std::move(*fields);
+  }
   r.path = std::string(path);
   r.client_address = request.client_address;
   r.cookies = request.cookies;

@@ -34,6 +34,13 @@ struct WebRoute {
   // An endpoint for programs, not a form: its POST takes application/json (charset absent
   // or UTF-8), handed over unread as WebRequest::body.
   bool json_post = false;
+  // An image endpoint: its POST takes image/png, handed over unread as WebRequest::body.
+  bool png_post = false;
+  // An endpoint for programs that reads its own query: WebRequest::raw_query holds it as
+  // sent, and WebRequest::query stays empty.
+  bool raw_query = false;
+  // The largest body a request of this route may carry; 0: the server's limit for pages.
+  std::size_t max_body_bytes = 0;
 };
 
 class WebRoutes {
@@ -46,6 +53,9 @@ public:
   // (which redirects): what the server hands to the website.
   bool serves(std::string_view path) const;
 
+  // The body limit of the route at `path` (exact), or 0 when it keeps the server's.
+  std::size_t body_limit(std::string_view path) const;
+
   // The response to one request. Never throws for anything the client sent. Every
   // response carries the security headers (Content-Security-Policy, nosniff, no-referrer).
   //  - an unknown path: 404; a page's path without its final slash: 301 (308 for a
@@ -55,8 +65,8 @@ public:
   //    handler: 405 with Allow;
   //  - a POST past the page's throttle: 429 with Retry-After;
   //  - a POST whose content type is not application/x-www-form-urlencoded (application/json
-  //    for a json_post route): 415;
-  //  - a query or form that decode_form refuses: 400.
+  //    for a json_post route, image/png for a png_post one): 415;
+  //  - a query or form that decode_form refuses: 400 (a raw_query route reads its own).
   WebResponse dispatch(const IncomingWebRequest &request) const;
 
 private:

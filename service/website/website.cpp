@@ -1,6 +1,7 @@
 #include "service/website/website.h"
 
 #include "service/store/store_pages.h"
+#include "service/website/access_page.h"
 #include "service/website/account_page.h"
 #include "service/website/html.h"
 #include "service/website/reset_password.h"
@@ -32,13 +33,24 @@ Website::Website(Storage &storage, const WebsiteSettings &settings) {
                        [reset](const WebRequest &r) { return reset->submit(r); }, true,
                        form_posts});
 
-  auto account = std::make_shared<const AccountPage>(storage, settings.accounts);
+  auto forms = std::make_shared<const ExamFormPdfWriter>();
+  auto account = std::make_shared<const AccountPage>(storage, settings.accounts, forms);
   routes_.add(std::string(kAccountPath),
               WebRoute{[account](const WebRequest &r) { return account->show(r); },
                        [account](const WebRequest &r) { return account->submit(r); }, true,
                        form_posts});
 
+  auto access =
+      std::make_shared<const AccessPage>(storage, settings.accounts, settings.access_codes, forms);
+  routes_.add(std::string(kAccessPath),
+              WebRoute{[access](const WebRequest &r) { return access->show(r); },
+                       [access](const WebRequest &r) { return access->submit(r); }, true, nullptr});
+
   routes_.add(std::string(kBannerPath), static_file_route("dashboard-banner.jpg", "image/jpeg"));
+  add_image_routes(routes_,
+                   std::make_shared<const ImageScripts>(storage, settings.accounts,
+                                                        settings.signing_constant, settings.images),
+                   settings.images);
   if (settings.store_key) {
     auto store = std::make_shared<StorePages>(storage, settings.store_key, settings.accounts);
     routes_.add(

@@ -5,6 +5,9 @@
 // keep the pictures.
 #include "app/driver/test_driver.h"
 #include "app/global.h"
+#include "exam/cvn_send_to_cme.h"
+#include "exam/cvn_send_to_mc.h"
+#include "finder/cvn_find_cme.h"
 #include "letters/cvn_clearance.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
@@ -487,6 +490,63 @@ Shot clearance_shot(const char *state, bool member, int letters) {
           }};
 }
 
+// Examiners as the service lists them: a long name, a second address line or none.
+amf::Value examiner_record(const char *title, const char *address2, double miles) {
+  amf::Object o;
+  o.set("title", amf::Value(title));
+  o.set("address", amf::Value("1200 South Sixth Street"));
+  o.set("address2", amf::Value(address2));
+  o.set("city", amf::Value("Springfield"));
+  o.set("state", amf::Value("IL"));
+  o.set("zip", amf::Value("62703"));
+  o.set("distance", amf::Value(miles));
+  o.set("phone", amf::Value("(217) 555-0142"));
+  o.set("office_hours", amf::Value("Monday to Friday 7 am to 5 pm, Saturday 8 am to noon"));
+  return amf::Value(std::move(o));
+}
+amf::Value examiner_list() {
+  amf::Array list;
+  list.dense = {examiner_record("Route 66 Occupational Health", "Suite 400", 3.46),
+                examiner_record("Capitol City DOT Physicals and Drug Testing for Commercial "
+                                "Drivers",
+                                "", 12.04),
+                examiner_record("Prairie Clinic", "Building B", 0.04),
+                examiner_record("Lincoln Land Medical Examiners", "", 25.5)};
+  return amf::Value(std::move(list));
+}
+
+Shot find_cme_shot() {
+  return {"find-cme-list-examiners", [](TestDriver &d, bool p) {
+            screens().show_view(QStringLiteral("find-cme-list"));
+            d.controller<cvn_find_cme>()->handle_get_cme_list(examiner_list());
+            return QString::fromLatin1(p ? "find_cme_scrollpane_mobile_sp"
+                                         : "find_cme_scrollpane_sp");
+          }};
+}
+Shot find_cme_details_shot() {
+  return {"find-cme-details-examiner", [](TestDriver &d, bool p) {
+            screens().show_view(QStringLiteral("find-cme-list"));
+            auto *finder = d.controller<cvn_find_cme>();
+            finder->handle_get_cme_list(examiner_list());
+            finder->show_details(examiner_list().get<amf::Array>()->dense[1]);
+            return QString::fromLatin1(p ? "find_cme_details_mobile_mc" : "find_cme_details_mc");
+          }};
+}
+// A send screen with its access code, as the service's reply leaves it.
+template <class Screen> Shot code_shot(const char *id, const char *landscape, const char *mobile) {
+  return {std::string(id) + "-code", [landscape, mobile](TestDriver &d, bool p) {
+            auto *screen = d.controller<Screen>();
+            screen->reset();
+            screen->submit();
+            amf::Object reply;
+            reply.set("access_code", amf::Value("QX7-2291"));
+            reply.set("seconds_left", amf::integer(3600));
+            screen->handle_show(amf::Value(std::move(reply)));
+            screen->show();
+            return QString::fromLatin1(p ? mobile : landscape);
+          }};
+}
+
 std::vector<Shot> shots() {
   const Shot about = view_shot("about"), tysk = view_shot("things-you-should-know");
   const QStringList rules = {"password_note_mc", "password_error_mc"};
@@ -568,6 +628,10 @@ std::vector<Shot> shots() {
       popup_shot("find-cme-change-location"),
       popup_shot("find-cme-details"),
       popup_shot("clearance"),
+      find_cme_shot(),
+      find_cme_details_shot(),
+      code_shot<cvn_send_to_cme>("send-to-cme", "send_to_cme_mc", "send_to_cme_mobile_mc"),
+      code_shot<cvn_send_to_mc>("send-to-mc", "send_to_mc_mc", "send_to_mc_mobile_mc"),
       clearance_shot("buyer", false, 5),
       clearance_shot("member", true, 3),
       clearance_shot("empty", false, 0),

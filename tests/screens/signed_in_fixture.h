@@ -27,10 +27,19 @@ inline amf::Object verified_record() {
 class SignedInFixture : public ::testing::Test {
 protected:
   void SetUp() override { boot(TestDriver::kPhonePortrait); }
-  void boot(QSize surface) {
+  // `location`: the device's position services for the examiner search (the default
+  // gives the permission and answers with a fixed position).
+  void boot(QSize surface, DriverOptions::Location location = DriverOptions::Location::fixed) {
     driver.reset();
-    driver = boot_offline(surface, nullptr, Gateway::fake);
-    ASSERT_TRUE(driver);
+    DriverOptions options;
+    options.settings = offline_settings();
+    options.surface = surface;
+    options.fake_gateway = true;
+    options.fake_images = true;
+    options.location = location;
+    QString why;
+    driver = TestDriver::boot(options, &why);
+    ASSERT_TRUE(driver) << why.toStdString();
     fake = driver->fake_remoting();
     images = driver->fake_images();
     camera = &driver->camera();
@@ -57,6 +66,34 @@ protected:
   void rotate() {
     const QSize now = driver->view().size();
     ASSERT_TRUE(driver->resize(now.height(), now.width())) << error();
+  }
+  // The alert's title and message as the orientation in force shows them; empty when the
+  // alert is closed.
+  QString alert_title() const {
+    const QString layout = portrait() ? "alert_mobile_mc" : "alert_mc";
+    return visible(layout) ? driver->text(layout + "/alerttitle_txt") : QString();
+  }
+  QString alert_text() const {
+    return driver->text(portrait() ? "alert_mobile_mc/alert_txt" : "alert_mc/alert_txt");
+  }
+  // Answers the latest call of `operation` (sent and not yet answered) with `reply`.
+  void answer_last(const QString &operation, const amf::Value &reply) {
+    const auto &sent = fake->sent();
+    for (std::size_t i = sent.size(); i-- > 0;)
+      if (sent[i].operation == operation) {
+        fake->reply_to(i, net::FakeRemoting::Answer::result(reply));
+        break;
+      }
+    driver->settle();
+  }
+  void fault_last(const QString &operation) {
+    const auto &sent = fake->sent();
+    for (std::size_t i = sent.size(); i-- > 0;)
+      if (sent[i].operation == operation) {
+        fake->reply_to(i, net::FakeRemoting::Answer::fault("server_error"));
+        break;
+      }
+    driver->settle();
   }
   cvn_android_screen_manager &screens() const { return driver->context().screens(); }
   bool portrait() const { return screens().is_portrait(); }

@@ -12,44 +12,6 @@ namespace {
 constexpr const char *kAccountPath = "/my-account/";
 constexpr const char *kEmail = "dana@example.com";
 
-// The cookies one browser holds, from the Set-Cookie fields it was sent.
-class Browser {
-public:
-  void take(const fixture::RawResponse &res) {
-    for (const std::string &field : res.set_cookies) {
-      const std::size_t eq = field.find('='), end = field.find(';');
-      const std::string name = field.substr(0, eq), value = field.substr(eq + 1, end - eq - 1);
-      if (field.find("Max-Age=0") != std::string::npos)
-        jar_.erase(name);
-      else
-        jar_[name] = value;
-    }
-  }
-  std::string cookie(const std::string &name) const {
-    const auto it = jar_.find(name);
-    return it == jar_.end() ? "" : it->second;
-  }
-  void set(const std::string &name, const std::string &value) { jar_[name] = value; }
-  void forget(const std::string &name) { jar_.erase(name); }
-  // The Cookie field a browser would send, or "" with no cookies.
-  std::string header() const {
-    std::string out;
-    for (const auto &[name, value] : jar_)
-      out += (out.empty() ? "" : "; ") + name + "=" + value;
-    return out.empty() ? "" : "Cookie: " + out + "\r\n";
-  }
-
-private:
-  std::map<std::string, std::string> jar_;
-};
-
-// The value of a hidden field `name` in a page, or "".
-std::string hidden_field(const std::string &page, const std::string &name) {
-  std::smatch m;
-  const std::regex field("name=\"" + name + "\" value=\"([^\"]*)\"");
-  return std::regex_search(page, m, field) ? std::string(m[1]) : "";
-}
-
 bool says(const fixture::RawResponse &res, const std::string &text) {
   return res.body.find(text) != std::string::npos;
 }
@@ -197,7 +159,7 @@ TEST_P(AccountPageOverHttps, AGoodSignInSetsTheSessionCookieAndKeepsOnlyItsHash)
   EXPECT_EQ(db_->scalar("SELECT last_seen_at FROM web_session"), std::to_string(time_->now()));
 
   time_->advance(60);
-  const auto page = get(browser, "/my-account/?cvn_action=download-completed-federal-form");
+  const auto page = get(browser, "/my-account/?cvn_action=edit-billing-address");
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.headers.at("cache-control"), "no-store");
   EXPECT_TRUE(says(page, "Hello, Dana Driver."));

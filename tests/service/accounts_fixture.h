@@ -46,7 +46,7 @@ protected:
   void SetUp() override {
     EngineTest::SetUp();
     if (!db_) return;
-    HandlerSettings s;
+    HandlerSettings &s = settings_;
     s.clock = time_;
     s.session_idle_seconds = kIdle;
     s.password_cost = PasswordCost::weak_for_tests();
@@ -129,6 +129,7 @@ protected:
 
   fixture::TempDir dir_;
   std::shared_ptr<ManualTime> time_ = std::make_shared<ManualTime>();
+  HandlerSettings settings_;
   std::mutex log_mutex_;
   std::vector<std::string> log_;
   std::optional<Gateway> gateway_;

@@ -1,10 +1,14 @@
 // The command line: option parsing, the signing constant, and the real executable.
 #include "service/cli.h"
+#include "service/images/image_scripts.h"
+#include "service/sessions.h"
 #include "service/store/store_pages.h"
 
 #include "net/protocol/store_receipt.h"
 #include "service/smtp_url.h"
 
+#include "image_query_support.h"
+#include "png_samples.h"
 #include "service_process.h"
 #include "service_test_support.h"
 #include "smtp_receiver.h"
@@ -134,6 +138,7 @@ TEST(CommandLine, BadUsageIsReportedNotGuessed) {
       {"outbox", "list", "--database", "sqlite:///x"},
       {"store-public-key", "--port", "1"},
       {"--store-key"},
+      {"--share-key"},
   };
   for (const auto &args : bad) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -147,6 +152,9 @@ TEST(CommandLine, StoreKeyFileForServeAndForThePublicKey) {
   EXPECT_EQ(std::get<ServeCommand>(parse_command_line({"--store-key", "/k.pem"})).store_key_file,
             "/k.pem");
   EXPECT_FALSE(std::get<ServeCommand>(parse_command_line({})).store_key_file);
+  EXPECT_EQ(std::get<ServeCommand>(parse_command_line({"--share-key", "/s.bin"})).share_key_file,
+            "/s.bin");
+  EXPECT_FALSE(std::get<ServeCommand>(parse_command_line({})).share_key_file);
   const auto key = std::get<StorePublicKeyCommand>(
       parse_command_line({"store-public-key", "--data-dir", "/d", "--store-key=/k.pem"}));
   EXPECT_EQ(key.data_dir, "/d");
@@ -297,16 +305,47 @@ TEST(ServiceBinary, ServesPublishesAndStopsOnSigterm) {
   EXPECT_EQ(out,
             StoreKey::load(dir.path() / "data" / kStoreKeyFileName).public_key_base64() + "\n");
 
+  // The image scripts check their hashes with the service's signing constant: a signature
+  // signed as the app signs it is stored and comes back.
+  res = client.Post(
+      std::string(kGatewayPath),
+      packet_of(call("register", {amf::Value("Lee Hauler"), amf::Value("lee@example.com"),
+                                  amf::Value("Long-haul-2024!")})),
+      "application/x-amf");
+  ASSERT_TRUE(res);
+  const amf::Message registered = fixture::decode_reply(res->body).messages.at(0);
+  const auto id = user_id_value(*registered.body.member("user_id"));
+  ASSERT_TRUE(id) << fixture::fault_code(registered);
+  const auto query = image_tests::query_of(image_tests::app_fields(
+      {std::to_string(*id), "lee@example.com", "Long-haul-2024!"}, 0, fixture::kTestConstant));
+  const auto png = png_samples::encode({30, 60, 2, 8, false});
+  const std::string png_text(png_samples::as_text(png));
+  res = client.Post(std::string(kStoreSignaturePath) + "?" + query, png_text, "image/png");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200) << res->body;
+  res = client.Get(std::string(kGetSignaturePath) + "?" + query);
+  ASSERT_TRUE(res);
+  EXPECT_TRUE(res->body == png_text) << res->status << ", " << res->body.size() << " bytes";
+
   client.stop();
   EXPECT_EQ(service.stop(SIGTERM), 0);
   const std::string log = read_file(dir.path() / "stderr.txt");
   EXPECT_NE(log.find("store key: made a new one in " + data + "/store-key.pem"), std::string::npos)
       << log;
+  // The key of the SSN digits' and access codes' hashes: made once, private to the service.
+  EXPECT_NE(log.find("share key: made a new one in " + data + "/share-key.bin"), std::string::npos);
+  const std::filesystem::path share_key = dir.path() / "data" / kShareKeyFileName;
+  EXPECT_EQ(std::filesystem::file_size(share_key), ShareKey::kBytes);
+  EXPECT_EQ(std::filesystem::status(share_key).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(log.find("PRIVATE KEY"), std::string::npos);
   EXPECT_NE(log.find("op=get_security_questions status=200 result=ok"), std::string::npos);
   EXPECT_NE(log.find("stopping on SIGTERM"), std::string::npos) << log;
   EXPECT_EQ(log.find(fixture::kTestConstant), std::string::npos);
   EXPECT_EQ(log.find(fixture::kTestDevice), std::string::npos);
+  EXPECT_NE(log.find("POST /scripts/store-signature.php op=- status=200"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Long-haul"), std::string::npos);
 }
 
 int port_of(const std::string &listening_line) {

@@ -113,8 +113,6 @@ std::vector<BadCall> bad_calls() {
        "bad_arguments"},
       {"extra_argument", call("get_eula", {amf::Value("surplus")}), "bad_arguments"},
       {"missing_argument", call("login", {amf::Value("driver@example.com")}), "bad_arguments"},
-      {"not_yet_implemented", call("get_lat_long", {amf::Value("Dallas"), amf::Value("TX")}),
-       "not_implemented"},
   };
 }
 
@@ -144,10 +142,12 @@ TEST_P(GatewayTest, ArgumentsChangedAfterSigningAreRefused) {
   EXPECT_EQ(fault_code(send_one(std::string(bytes.begin(), bytes.end()))), "bad_arguments");
 }
 
-TEST_P(GatewayTest, EveryOperationWithoutAHandlerSaysSoByName) {
+// Every catalogue operation has a handler now; a gateway given none answers each by name.
+TEST_P(GatewayTest, AnOperationWithoutAHandlerSaysSoByName) {
+  gateway_.emplace(storage(), HandlerTable{}, GatewayConfig{fixture::kTestConstant, 64 * 1024});
   for (const protocol::Operation &op : protocol::operations()) {
-    if (gateway_handlers_.find(op.name)) continue;
     SCOPED_TRACE(std::string(op.name));
+    EXPECT_NE(gateway_handlers_.find(op.name), nullptr) << "the service has no handler";
     std::vector<amf::Value> args(op.keys.size(), amf::Value("x"));
     amf::Message m = send_one(packet_of(call(std::string(op.name), args)));
     EXPECT_EQ(fault_code(m), "not_implemented");
@@ -315,8 +315,10 @@ TEST(GatewayHandlers, TableRefusesNamesOutsideTheCatalogueAndDuplicates) {
   EXPECT_THROW(table.add("get_eula", none), std::logic_error);
   EXPECT_THROW(table.add("get_eulas", none), std::logic_error);
   EXPECT_THROW(table.add("login", none), std::logic_error);
-  EXPECT_NO_THROW(table.add("get_lat_long", none));
-  EXPECT_NE(table.find("get_lat_long"), nullptr);
+  HandlerTable empty;
+  EXPECT_EQ(empty.find("share_with_mc"), nullptr);
+  EXPECT_NO_THROW(empty.add("share_with_mc", none));
+  EXPECT_NE(empty.find("share_with_mc"), nullptr);
 }
 
 TEST(GatewayHandlers, CallFindsArgumentsByCatalogueKey) {

@@ -36,26 +36,6 @@ std::string base64_decode(std::string_view text) {
   return out;
 }
 
-// The text pdftotext reads from a PDF, with its line breaks made spaces.
-std::string pdf_text(const std::string &pdf, const fs::path &dir) {
-  const fs::path file = dir / "letter.pdf";
-  std::ofstream(file, std::ios::binary) << pdf;
-  const std::string command = "pdftotext -q " + file.string() + " - 2>/dev/null";
-  FILE *p = ::popen(command.c_str(), "r");
-  if (!p) return {};
-  std::string text;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
-    text.append(buf, n);
-  EXPECT_EQ(::pclose(p), 0) << "pdftotext (poppler-utils) did not read the letter";
-  for (char &c : text)
-    if (c == '\n' || c == '\f') c = ' ';
-  std::string squeezed;
-  for (const char c : text)
-    if (c != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += c;
-  return squeezed;
-}
-
 class LettersTest : public AccountsTest {
 protected:
   void SetUp() override {
@@ -92,7 +72,7 @@ protected:
     const auto end = message.find("\r\n--=_", body);
     const std::string pdf = base64_decode(message.substr(body, end - body));
     EXPECT_TRUE(pdf.starts_with("%PDF-"));
-    return pdf_text(pdf, dir_.path());
+    return fixture::pdf_text(pdf, dir_.path());
   }
 
   amf::Value id_;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <stdlib.h>
@@ -178,6 +180,26 @@ bool make_certificates(const std::filesystem::path &dir) {
   const std::string command =
       std::string("'") + CVN_CERT_SCRIPT + "' '" + dir.string() + "' >/dev/null";
   return std::system(command.c_str()) == 0;
+}
+
+std::string pdf_text(const std::string &pdf, const std::filesystem::path &dir, bool raw) {
+  const std::filesystem::path file = dir / "document.pdf";
+  std::ofstream(file, std::ios::binary) << pdf;
+  const std::string command =
+      std::string("pdftotext -q ") + (raw ? "-raw " : "") + file.string() + " - 2>/dev/null";
+  FILE *p = ::popen(command.c_str(), "r");
+  if (!p) return {};
+  std::string text;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+    text.append(buf, n);
+  EXPECT_EQ(::pclose(p), 0) << "pdftotext (poppler-utils) did not read the document";
+  for (char &c : text)
+    if (c == '\n' || c == '\f') c = ' ';
+  std::string squeezed;
+  for (const char c : text)
+    if (c != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += c;
+  return squeezed;
 }
 
 } // namespace cvn::service::fixture

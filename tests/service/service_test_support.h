@@ -121,6 +121,11 @@ protected:
   std::unique_ptr<Storage> storage_;
 };
 
+// The text pdftotext (poppler-utils) reads from a PDF, its line breaks and page breaks made
+// spaces and runs of spaces one; the file goes into `dir`. Fails the test when pdftotext
+// cannot read it. `raw` keeps the text in the order it was drawn (pdftotext -raw).
+std::string pdf_text(const std::string &pdf, const std::filesystem::path &dir, bool raw = false);
+
 // Runs scripts/make-dev-certs.sh into `dir`; returns false when it fails.
 bool make_certificates(const std::filesystem::path &dir);
 

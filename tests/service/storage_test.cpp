@@ -514,32 +514,70 @@ TEST_P(UserDataTest, APurchaseIsRecordedOncePerOrder) {
   });
 }
 
-TEST_P(UserDataTest, AnAccessCodeIsValidUntilItsExpiry) {
+TEST_P(UserDataTest, AnAccessCodeOpensOnceBeforeItsExpiry) {
   const UserId a = account("a@example.com");
   storage().transaction([&](UnitOfWork &uow) {
     auto &shares = uow.shares();
-    EXPECT_TRUE(shares.put({"K7Q2XZ", a, "cme", 1000}));
-    EXPECT_FALSE(shares.put({"K7Q2XZ", a, "mc", 2000})); // the code is taken
-    auto found = shares.find_valid("K7Q2XZ", 999);
+    EXPECT_TRUE(shares.put({"hash-k7q2", a, "cme", 100, 1000}));
+    EXPECT_FALSE(shares.put({"hash-k7q2", a, "mc", 200, 2000})); // the hash is taken
+    EXPECT_TRUE(shares.put({"hash-old", a, "mc", 50, 500}));
+    auto found = shares.find("hash-k7q2");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->user_id, a);
     EXPECT_EQ(found->audience, "cme");
+    EXPECT_EQ(found->created_at, 100);
     EXPECT_EQ(found->expires_at, 1000);
-    EXPECT_FALSE(shares.find_valid("K7Q2XZ", 1000));
-    EXPECT_FALSE(shares.find_valid("k7q2xz", 999));
+    EXPECT_FALSE(found->used_at);
+    EXPECT_FALSE(shares.find("HASH-K7Q2"));
+
+    EXPECT_FALSE(shares.use("hash-old", 500)); // expired at 500
+    EXPECT_TRUE(shares.use("hash-k7q2", 999));
+    EXPECT_FALSE(shares.use("hash-k7q2", 999)); // once
+    EXPECT_EQ(shares.find("hash-k7q2")->used_at, 999);
+    EXPECT_EQ(shares.count_issued(a, 50), 2);
+    EXPECT_EQ(shares.count_issued(a, 51), 1);
+
+    shares.forget_before(501); // the code that expired at 500 goes, the other stays
+    EXPECT_FALSE(shares.find("hash-old"));
+    EXPECT_TRUE(shares.find("hash-k7q2"));
   });
   // An audience other than the two is refused by the schema.
   EXPECT_THROW(storage().transaction([&](UnitOfWork &uow) {
-    uow.shares().put({"OTHER1", a, "friend", 1000});
+    uow.shares().put({"hash-other", a, "friend", 0, 1000});
   }),
                StorageError);
 }
 
+TEST_P(UserDataTest, SsnDigestsAndWrongTriesArePerAccount) {
+  const UserId a = account("a@example.com"), b = account("b@example.com");
+  storage().transaction([&](UnitOfWork &uow) {
+    auto &shares = uow.shares();
+    EXPECT_FALSE(shares.ssn_digest(a));
+    shares.set_ssn_digest(a, "digest-1", 10);
+    shares.set_ssn_digest(a, "digest-2", 20); // replaces
+    EXPECT_EQ(shares.ssn_digest(a), "digest-2");
+    EXPECT_EQ(shares.hold_ssn_digest(a), "digest-2");
+    EXPECT_FALSE(shares.ssn_digest(b));
+    EXPECT_FALSE(shares.hold_ssn_digest(b));
+
+    shares.count_wrong_try(a, 100);
+    shares.count_wrong_try(a, 200);
+    shares.count_wrong_try(b, 200);
+    EXPECT_EQ(shares.wrong_tries(a, 100), 2);
+    EXPECT_EQ(shares.wrong_tries(a, 101), 1);
+    shares.forget_before(150);
+    EXPECT_EQ(shares.wrong_tries(a, 0), 1);
+    EXPECT_EQ(shares.wrong_tries(b, 0), 1);
+  });
+}
+
 TEST_P(UserDataTest, ExaminersAreFoundInsideABoundingBox) {
+  storage();
+  db_->connect()->query("DELETE FROM examiner"); // the seeded directory has offices near Tulsa
   storage().transaction([](UnitOfWork &uow) {
     auto &examiners = uow.examiners();
-    Examiner e{0,    "Downtown Clinic", "1 Main St",    "Suite 2", "Tulsa",
-               "OK", "74103",           "918-555-0101", 36.153982, -95.992775};
+    Examiner e{0,       "Downtown Clinic", "1 Main St", "Suite 2",  "Tulsa",  "OK",
+               "74103", "918-555-0101",    36.153982,   -95.992775, "Mon-Fri"};
     const auto inside = examiners.add(e);
     e.title = "Edge Clinic";
     e.lat = 36.5; // on the box's edge
@@ -557,9 +595,25 @@ TEST_P(UserDataTest, ExaminersAreFoundInsideABoundingBox) {
     EXPECT_EQ(found[0].phone, "918-555-0101");
     EXPECT_EQ(found[0].lat, 36.153982); // coordinates come back exactly
     EXPECT_EQ(found[0].lon, -95.992775);
+    EXPECT_EQ(found[0].office_hours, "Mon-Fri");
     EXPECT_EQ(found[1].id, edge);
     EXPECT_EQ(examiners.in_box({36.0, 36.5, -96.5, -95.5}, 1).size(), 1u);
     EXPECT_TRUE(examiners.in_box({0, 1, 0, 1}, 10).empty());
+
+    const auto positions = examiners.positions_in_box({36.0, 36.5, -96.5, -95.5}, 10);
+    ASSERT_EQ(positions.size(), 2u);
+    EXPECT_EQ(positions[0].id, inside);
+    EXPECT_EQ(positions[0].lat, 36.153982);
+    EXPECT_EQ(positions[1].lon, -95.992775);
+    // In the order asked for; an id of no examiner is left out.
+    const std::int64_t ids[] = {edge, 999'999, inside, edge};
+    const auto listed = examiners.by_ids(ids);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0].title, "Edge Clinic");
+    EXPECT_EQ(listed[1].title, "Downtown Clinic");
+    EXPECT_EQ(listed[1].office_hours, "Mon-Fri");
+    EXPECT_EQ(listed[2].title, "Edge Clinic");
+    EXPECT_TRUE(examiners.by_ids({}).empty());
   });
 }
 
@@ -576,8 +630,11 @@ TEST_P(UserDataTest, ImagesKeepEveryByteAndAreReplacedByName) {
     EXPECT_EQ(images.get(a, "signature"), png);
     EXPECT_EQ(images.get(a, "page_1"), Bytes{});
     EXPECT_FALSE(images.get(a, "page_2"));
+    EXPECT_EQ(images.stored_at(a, "signature"), 10);
+    EXPECT_FALSE(images.stored_at(a, "page_2"));
     images.put(a, "signature", Bytes{9}, 12);
     EXPECT_EQ(images.get(a, "signature"), Bytes{9});
+    EXPECT_EQ(images.stored_at(a, "signature"), 12);
     EXPECT_EQ(images.get(b, "signature"), (Bytes{1, 2, 3}));
   });
 }

@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <sstream>
@@ -91,6 +92,44 @@ inline std::string replaced(std::string text, const std::string &from, const std
   return text;
 }
 
+// The cookies one browser holds, from the Set-Cookie fields it was sent.
+class Browser {
+public:
+  void take(const fixture::RawResponse &res) {
+    for (const std::string &field : res.set_cookies) {
+      const std::size_t eq = field.find('='), end = field.find(';');
+      const std::string name = field.substr(0, eq), value = field.substr(eq + 1, end - eq - 1);
+      if (field.find("Max-Age=0") != std::string::npos)
+        jar_.erase(name);
+      else
+        jar_[name] = value;
+    }
+  }
+  std::string cookie(const std::string &name) const {
+    const auto it = jar_.find(name);
+    return it == jar_.end() ? "" : it->second;
+  }
+  void set(const std::string &name, const std::string &value) { jar_[name] = value; }
+  void forget(const std::string &name) { jar_.erase(name); }
+  // The Cookie field a browser would send, or "" with no cookies.
+  std::string header() const {
+    std::string out;
+    for (const auto &[name, value] : jar_)
+      out += (out.empty() ? "" : "; ") + name + "=" + value;
+    return out.empty() ? "" : "Cookie: " + out + "\r\n";
+  }
+
+private:
+  std::map<std::string, std::string> jar_;
+};
+
+// The value of a hidden field `name` in a page, or "".
+inline std::string hidden_field(const std::string &page, const std::string &name) {
+  std::smatch m;
+  const std::regex field("name=\"" + name + "\" value=\"([^\"]*)\"");
+  return std::regex_search(page, m, field) ? std::string(m[1]) : "";
+}
+
 class WebsiteOverHttps : public fixture::EngineTest {
 protected:
   static void SetUpTestSuite() {
@@ -106,14 +145,16 @@ protected:
   void SetUp() override {
     EngineTest::SetUp();
     if (!db_) return;
-    HandlerSettings s;
+    HandlerSettings &s = settings_;
     s.clock = time_;
     s.password_cost = PasswordCost::weak_for_tests();
     s.max_failed_logins = kMaxFailedLogins;
     s.mail_dir = mail_dir();
     s.log = [this](const std::string &line) { remember(mail_log_, line); };
     gateway_.emplace(storage(), default_handlers(s), GatewayConfig{fixture::kTestConstant});
-    website_.emplace(storage(), WebsiteSettings{s, {}});
+    WebsiteSettings web{s, {}};
+    web.signing_constant = fixture::kTestConstant;
+    website_.emplace(storage(), web);
     ServerConfig config;
     config.port = 0;
     config.cert_file = certs_->path() / "server.pem";
@@ -213,6 +254,7 @@ protected:
   inline static fixture::TlsTrust *trust_ = nullptr;
   fixture::TempDir dir_;
   std::shared_ptr<ManualTime> time_ = std::make_shared<ManualTime>();
+  HandlerSettings settings_;
   std::pair<std::mutex, std::vector<std::string>> server_log_, mail_log_;
   ServiceLog log_{[this](const std::string &line) { remember(server_log_, line); }};
   std::optional<Gateway> gateway_;
