@@ -6,6 +6,7 @@
 #include "platform/desktop/desktop_billing.h"
 #include "platform/desktop/desktop_browser.h"
 #include "platform/desktop/desktop_push.h"
+#include "platform/desktop/desktop_text_scale.h"
 #include "platform/desktop/encrypted_file_store.h"
 #include "platform/desktop/store_key_source.h"
 #include "platform/desktop/system_clock.h"
@@ -133,7 +134,10 @@ int app_main(int argc, char **argv) {
   // The desktop buys the letters the app sells from the local service's store.
   platform::DesktopBilling billing(cvn_clearance::store_product_ids(), &network,
                                    settings.website_host);
-  AppWindow window(settings, {&store, &clock, &network, &browser, &push, &billing}, kPhonePortrait);
+  AppWindow window(
+      settings,
+      {&store, &clock, &network, &browser, &push, &billing, platform::desktop_text_scale()},
+      kPhonePortrait);
   QString error;
   if (!window.load(&error)) {
     print_error(QStringLiteral("the layouts could not be loaded:\n") + error);

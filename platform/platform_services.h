@@ -19,6 +19,9 @@ struct PlatformServices {
   Browser *browser = nullptr;
   Push *push = nullptr;       // none: the device has no push service
   Billing *billing = nullptr; // none: the device cannot buy from the store
+  // The system's font scale: 1 at the standard text size, 2 at twice it. The guidance
+  // screens' text follows it, from 1 up to 2.
+  double text_scale = 1.0;
 };
 
 } // namespace cvn::platform

@@ -5,6 +5,7 @@
 #include "app/app_window.h"
 #include "app/driver/script_parser.h"
 #include "app/driver/test_driver.h"
+#include "platform/desktop/desktop_text_scale.h"
 
 #include <QFile>
 #include <QQuickView>
@@ -36,6 +37,7 @@ public:
   ScriptRun(const Settings &settings, QString file) : file_(std::move(file)) {
     options_.settings = settings;
     options_.store = &store_;
+    options_.text_scale = platform::desktop_text_scale();
   }
 
   int run(const std::vector<ScriptStep> &steps) {

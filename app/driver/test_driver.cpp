@@ -122,7 +122,7 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
       options.settings,
       platform::PlatformServices{store_, &clock_, network_.get(), &browser_,
                                  options.push == DriverOptions::Push::none ? nullptr : &push_,
-                                 billing},
+                                 billing, options.text_scale},
       options.surface, remoting);
   if (!window_->load(error)) return false;
   // The start-up routine sends the first calls, so the driver listens before it runs.
