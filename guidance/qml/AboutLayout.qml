@@ -192,55 +192,51 @@ Rectangle {
         layout: layout
     }
     component PanelButton: GuideButton {
-        width: layout.wide ? 300 * Math.min(layout.textScale, 1.6)
-                           : layout.width - 2 * 24 - 2 * Theme.margin
+        // Landscape: up to three a row; portrait: one a row, the row's width.
+        width: layout.wide ? Math.min(300 * layout.textScale, (layout.width - 2 * 60 - 2 * 56 - 40) / 3)
+                           : parent ? parent.width : 560
         textScale: layout.textScale
     }
     component AboutPanel: InfoPanel {
+        id: aboutPanel
+        // The website panel's own way to the website.
+        property bool withWebsite: false
         portraitLayout: layout.portraitLayout
         textScale: layout.textScale
         x: layout.wide ? 60 : 24
         y: layout.wide ? 20 : 32
         width: layout.width - 2 * x
-        height: layout.wide ? layout.height - 40 : Math.min(1380, layout.visibleHeight - 2 * y)
+        height: layout.wide ? layout.height - 40 : layout.visibleHeight - 2 * y
         ContentBlocks {
             objectName: "text_mc"
             width: parent ? parent.width : 560
             textScale: layout.textScale
         }
-        footer: [
+        Flow {
+            // At the foot; with large text, after the words, where the pane scrolls to it.
+            parent: layout.textScale > 1.3 ? aboutPanel.bodyColumn : aboutPanel.footRow
+            width: parent ? parent.width : 560
+            spacing: 20
             PanelButton {
                 objectName: "register_button_mc"
                 text: "Create a free account"
-            },
+            }
             PanelButton {
                 objectName: "signin_button_mc"
                 look: 2
                 text: "Sign in"
             }
-        ]
+            PanelButton {
+                objectName: "visit_website_mc"
+                visible: aboutPanel.withWebsite
+                look: 2
+                text: "Visit the website"
+            }
+        }
     }
     AboutPanel { objectName: "about_learn_more_mc" }
     AboutPanel { objectName: "medical_info_learn_more_mc" }
     AboutPanel { objectName: "helpful_reminders_learn_more_mc" }
-    AboutPanel {
-        objectName: "website_learn_more_mc"
-        footer: [
-            PanelButton {
-                objectName: "register_button_mc"
-                text: "Create a free account"
-            },
-            PanelButton {
-                objectName: "signin_button_mc"
-                look: 2
-                text: "Sign in"
-            },
-            PanelButton {
-                objectName: "visit_website_mc"
-                look: 2
-                text: "Visit the website"
-            }
-        ]
-    }
+    AboutPanel { objectName: "website_learn_more_mc"; withWebsite: true }
     AboutPanel { objectName: "disclaimer_learn_more_mc" }
 }

@@ -131,7 +131,7 @@ Rectangle {
         x: layout.wide ? 60 : 0
         y: layout.wide ? 20 : 0
         width: layout.width - 2 * x
-        height: layout.wide ? layout.height - 40 : Math.min(1440, layout.visibleHeight)
+        height: layout.wide ? layout.height - 40 : layout.visibleHeight
         radius: layout.wide ? Theme.radius * 1.5 : 0
         border.width: layout.wide ? Theme.borderWidth : 0
     }

@@ -28,7 +28,6 @@ Column {
         model: page.blocks
         Loader {
             required property var modelData
-            width: page.width
             sourceComponent: modelData.kind === "list" ? bullets
                            : modelData.kind === "subheading" ? subheading
                            : modelData.kind === "link" ? link : paragraph
@@ -71,6 +70,7 @@ Column {
             // The controller opens `target` when the link is tapped or activated by key.
             objectName: "content_link_mc"
             property string target: parent ? parent.block.target : ""
+            width: Math.min(naturalWidth, page.width)
             font.pixelSize: 32 * page.textScale
             text: parent ? parent.block.text : ""
         }

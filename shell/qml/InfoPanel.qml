@@ -16,6 +16,10 @@ RoundedBox {
     property real textScale: 1
     // The pane of the paragraphs, scrolled back to the top when a step changes.
     property alias pane: pane
+    // The column of the paragraphs and the row at the foot, for a layout that moves its
+    // buttons between them (into the pane when large text leaves no room at the foot).
+    readonly property Item bodyColumn: body
+    readonly property Item footRow: foot
     readonly property real bodyWidth: body.width
     visible: false
     width: 1100
