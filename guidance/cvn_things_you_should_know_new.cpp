@@ -175,6 +175,8 @@ void cvn_things_you_should_know_new::show_step(int step) {
   step_ = step;
   for (cvn::Control layout : {ref, mobileRef}) {
     cvn::Control how = layout.child(kHowTo);
+    // The panel's opening lines belong to its start; later steps have the room to themselves.
+    how.child(QStringLiteral("intro_mc")).set_visible(step == 1);
     for (int k = 1; k <= 3; ++k) {
       how.child(QStringLiteral("step%1_mc").arg(k)).set_visible(k == step);
       how.child(QStringLiteral("subheader%1_mc").arg(k)).set_visible(k == step);

@@ -114,7 +114,7 @@ Rectangle {
                     objectName: "register_mc"
                     x: layout.wide ? hero.width - width - 48 : heroText.x
                     y: layout.wide ? (hero.height - height) / 2 : heroText.y + heroText.height + 24
-                    width: layout.wide ? 340 : hero.width - 72
+                    width: layout.wide ? 340 * Math.min(layout.textScale, 1.5) : hero.width - 72
                     height: Math.max(Theme.targetHeight, registerLabel.implicitHeight + 32)
                     radius: Theme.radius
                     color: Theme.paper

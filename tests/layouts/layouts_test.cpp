@@ -636,12 +636,13 @@ std::vector<Shot> shots() {
   Shot step2 = with_panel(tysk,
                           {how.chopped(1), how + "step2_mc", how + "subheader2_mc",
                            how + "goto_step3_mc", how + "back_to_step1_mc"},
-                          {how + "step1_mc", how + "subheader1_mc", how + "goto_step2_mc"});
+                          {how + "intro_mc", how + "step1_mc", how + "subheader1_mc",
+                           how + "goto_step2_mc"});
   step2.name += "-step2";
   all.push_back(step2);
   Shot step3 = with_panel(
       tysk, {how.chopped(1), how + "step3_mc", how + "subheader3_mc", how + "back_to_step2_mc"},
-      {how + "step1_mc", how + "subheader1_mc", how + "goto_step2_mc"});
+      {how + "intro_mc", how + "step1_mc", how + "subheader1_mc", how + "goto_step2_mc"});
   step3.name += "-step3";
   all.push_back(step3);
   return all;

@@ -158,6 +158,7 @@ TEST_F(GuidanceScreenTest, TheHowToPanelWalksItsThreeStepsWithTheirControls) {
       }
       for (int i = 0; i < 4; ++i)
         EXPECT_EQ(visible(tysk() + how + controls[i]), c.shows[i]) << controls[i];
+      EXPECT_EQ(visible(tysk() + how + "intro_mc"), c.step == 1) << "the opening lines";
     }
     rotate();
   }
