@@ -633,11 +633,11 @@ std::vector<Shot> shots() {
     all.push_back(with_panel(tysk, {panel}));
   const QString how = QStringLiteral("how_to_fill_out_the_form_popup_mc/");
   all.push_back(with_panel(tysk, {how.chopped(1)}));
-  Shot step2 = with_panel(tysk,
-                          {how.chopped(1), how + "step2_mc", how + "subheader2_mc",
-                           how + "goto_step3_mc", how + "back_to_step1_mc"},
-                          {how + "intro_mc", how + "step1_mc", how + "subheader1_mc",
-                           how + "goto_step2_mc"});
+  Shot step2 = with_panel(
+      tysk,
+      {how.chopped(1), how + "step2_mc", how + "subheader2_mc", how + "goto_step3_mc",
+       how + "back_to_step1_mc"},
+      {how + "intro_mc", how + "step1_mc", how + "subheader1_mc", how + "goto_step2_mc"});
   step2.name += "-step2";
   all.push_back(step2);
   Shot step3 = with_panel(
