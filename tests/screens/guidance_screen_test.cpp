@@ -219,13 +219,17 @@ TEST_F(GuidanceScreenTest, ThePanelsWorkWithTheKeyboardAlone) {
       ASSERT_TRUE(driver->key(tysk() + c.control, Qt::Key_Return)) << error();
       ASSERT_TRUE(visible(tysk() + c.panel));
       EXPECT_EQ(focused(), "close_mc");
-      for (int tab = 0; tab < 6; ++tab) {
+      // Once round the whole Tab order, back to the close control: never under the panel.
+      const QQuickItem *close = focus_item();
+      for (int tab = 0; tab < 60; ++tab) {
         press(Qt::Key_Tab);
         const QQuickItem *now = focus_item();
+        if (now == close) break;
         for (const char *section : kSections)
           EXPECT_FALSE(now && driver->control(tysk() + section).item()->isAncestorOf(now))
               << "Tab reached " << now->objectName().toStdString() << " under the panel";
       }
+      EXPECT_EQ(focus_item(), close) << "Tab comes round to the panel again";
       // Back in the panel, then out with Escape.
       ASSERT_TRUE(driver->focus(tysk() + c.panel + "/close_mc")) << error();
       press(Qt::Key_Escape);
@@ -323,13 +327,15 @@ TEST_F(GuidanceScreenTest, AnAboutPanelOpensAndClosesWithTheKeyboard) {
     ASSERT_TRUE(driver->key(about() + c.control, Qt::Key_Return)) << error();
     ASSERT_TRUE(visible(about() + c.panel));
     EXPECT_EQ(focused(), "close_mc");
-    for (int tab = 0; tab < 4; ++tab) {
+    const QQuickItem *close = focus_item();
+    const QQuickItem *page = driver->control(about() + "panel1_mc").item()->parentItem();
+    for (int tab = 0; tab < 60; ++tab) {
       press(Qt::Key_Tab);
-      EXPECT_FALSE(
-          focus_item() &&
-          driver->control(about() + "panel1_mc").item()->parentItem()->isAncestorOf(focus_item()))
+      if (focus_item() == close) break;
+      EXPECT_FALSE(focus_item() && page->isAncestorOf(focus_item()))
           << "Tab reached the page under the panel";
     }
+    EXPECT_EQ(focus_item(), close) << "Tab comes round to the panel again";
     ASSERT_TRUE(driver->focus(about() + c.panel + "/signin_button_mc")) << error();
     press(Qt::Key_Escape);
     EXPECT_FALSE(visible(about() + c.panel));
