@@ -4,6 +4,7 @@
 // screen, and working both screens with the keyboard alone.
 #include "signed_in_fixture.h"
 
+#include "account/cvn_authentication.h"
 #include "guidance/cvn_about_new.h"
 #include "guidance/cvn_things_you_should_know_new.h"
 
@@ -184,6 +185,21 @@ TEST_F(GuidanceScreenTest, ARotationAndLeavingTheScreenKeepTheOpenPanelAndStep) 
   ASSERT_TRUE(tap_on_page(tysk() + "section1_mc/learn_more_mc")) << error();
   EXPECT_TRUE(visible(tysk() + how + "/step1_mc"));
   EXPECT_FALSE(visible(tysk() + how + "/step3_mc"));
+}
+
+// Signing out and in again leaves the screen as the driver left it: it holds no one's data.
+TEST_F(GuidanceScreenTest, SigningOutAndInAgainKeepsTheOpenPanelAndStep) {
+  sign_in();
+  screens().show_things_you_should_know();
+  const QString how = QStringLiteral("how_to_fill_out_the_form_popup_mc/");
+  ASSERT_TRUE(tap_on_page(tysk() + "section1_mc/learn_more_mc")) << error();
+  ASSERT_TRUE(driver->tap(tysk() + how + "goto_step2_mc")) << error();
+  driver->controller<cvn_authentication>()->logout();
+  EXPECT_EQ(screens().currentView, "login");
+  sign_in();
+  screens().show_things_you_should_know();
+  EXPECT_TRUE(visible(tysk() + how + "step2_mc"));
+  EXPECT_EQ(things().open_panel_name(), "how_to_fill_out_the_form_popup_mc");
 }
 
 TEST_F(GuidanceScreenTest, BothPrintFormControlsOpenTheFederalFormsAddress) {
