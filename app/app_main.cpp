@@ -8,6 +8,7 @@
 #include "platform/desktop/desktop_location.h"
 #include "platform/desktop/desktop_location_permission.h"
 #include "platform/desktop/desktop_push.h"
+#include "platform/desktop/desktop_text_scale.h"
 #include "platform/desktop/encrypted_file_store.h"
 #include "platform/desktop/store_key_source.h"
 #include "platform/desktop/system_clock.h"
@@ -138,10 +139,10 @@ int app_main(int argc, char **argv) {
   // The position: fixed, replayed from an NMEA log, or the system's (see the settings).
   platform::DesktopLocationPermission location_permission;
   platform::DesktopLocation location(settings.fixed_position, settings.nmea_log);
-  AppWindow window(
-      settings,
-      {&store, &clock, &network, &browser, &push, &billing, &location_permission, &location},
-      kPhonePortrait);
+  AppWindow window(settings,
+                   {&store, &clock, &network, &browser, &push, &billing, &location_permission,
+                    &location, platform::desktop_text_scale()},
+                   kPhonePortrait);
   QString error;
   if (!window.load(&error)) {
     print_error(QStringLiteral("the layouts could not be loaded:\n") + error);

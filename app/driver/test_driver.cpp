@@ -127,7 +127,7 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
       platform::PlatformServices{store_, &clock_, network_.get(), &browser_,
                                  options.push == DriverOptions::Push::none ? nullptr : &push_,
                                  billing, no_location ? nullptr : &location_permission_,
-                                 no_location ? nullptr : &location_},
+                                 no_location ? nullptr : &location_, options.text_scale},
       options.surface, remoting, own_images_.get());
   if (!window_->load(error)) return false;
   // The start-up routine sends the first calls, so the driver listens before it runs.
