@@ -9,6 +9,7 @@
 #include "platform/desktop/desktop_location_permission.h"
 #include "platform/desktop/desktop_photo_picker.h"
 #include "platform/desktop/desktop_push.h"
+#include "platform/desktop/desktop_text_scale.h"
 #include "platform/desktop/encrypted_file_store.h"
 #include "platform/desktop/store_key_source.h"
 #include "platform/desktop/system_clock.h"
@@ -143,7 +144,7 @@ int app_main(int argc, char **argv) {
   platform::DesktopPhotoPicker photo_picker;
   AppWindow window(settings,
                    {&store, &clock, &network, &browser, &push, &billing, &location_permission,
-                    &location, &photo_picker},
+                    &location, platform::desktop_text_scale(), &photo_picker},
                    kPhonePortrait);
   QString error;
   if (!window.load(&error)) {

@@ -168,7 +168,6 @@ void app_root::create_controllers() {
   auto *loading = keep("loading", new cvn_loading(ctx));
   auto *medical_history = keep("medical_history", new cvn_medical_history(ctx));
   auto *questionnaire = keep("pass_qa_new", new cvn_pass_qa_new(ctx));
-  bind_questionnaire_texts(*questionnaire);
   questionnaire->bind_clearance_letters(
       [clearance](int category) { clearance->show_clearance_letters(category); });
   auto *personal = keep("personal", new cvn_personal(ctx));
@@ -176,13 +175,15 @@ void app_root::create_controllers() {
   auto *send_to_cme = keep("send_to_cme", new cvn_send_to_cme(ctx));
   auto *send_to_mc = keep("send_to_mc", new cvn_send_to_mc(ctx));
   auto *signature = keep("signature", new cvn_signature(ctx, *dashboard));
-  keep("things_you_should_know_new", new cvn_things_you_should_know_new(ctx));
+  auto *things_to_know =
+      keep("things_you_should_know_new", new cvn_things_you_should_know_new(ctx));
   auto *push = keep("push_notifications", new cvn_push_notifications(ctx));
   authentication->bind_device_tagging([push] { push->set_user_data(); });
   auto *mobile_menu = keep("mobile_menu", new cvn_mobile_menu(ctx, *about, sign_out));
   const auto find_examiners = [find_cme] { find_cme->show(); };
   dashboard->bind_find_examiners(find_examiners);
   mobile_menu->bind_find_examiners(find_examiners);
+  bind_texts(*questionnaire, *about, *things_to_know);
   // Not one of the registry's entries: the shell's line for what the app could not do.
   controllers_.emplace_back(new cvn_notice(ctx));
   // Last: it lays out every screen the others declared, and shows the current view.
@@ -216,7 +217,8 @@ void app_root::create_controllers() {
                               .notices = ctx.notice()});
 }
 
-void app_root::bind_questionnaire_texts(cvn_pass_qa_new &questionnaire) {
+void app_root::bind_texts(cvn_pass_qa_new &questionnaire, cvn_about_new &about,
+                          cvn_things_you_should_know_new &things_to_know) {
   // The texts are compiled in and checked by the tests; a file that does not load leaves
   // the pages without texts rather than stopping the app, and says why in the log.
   cvn::ContentLoad loaded = cvn::ContentTexts::load(QStringLiteral("en"));
@@ -228,6 +230,8 @@ void app_root::bind_questionnaire_texts(cvn_pass_qa_new &questionnaire) {
   questionnaire.bind_texts({[texts](int n) { return texts->question(n).help; },
                             [texts](int n) { return texts->question(n).more_info; }});
   questionnaire.goto_page();
+  about.bind_texts(*texts);
+  things_to_know.bind_texts(*texts);
 }
 
 void app_root::timeout_reset() {

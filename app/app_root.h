@@ -15,7 +15,9 @@
 class QQuickItem;
 class QQuickWindow;
 class cvn_amfphp;
+class cvn_about_new;
 class cvn_pass_qa_new;
+class cvn_things_you_should_know_new;
 
 namespace cvn {
 class ScreenContext;
@@ -70,7 +72,9 @@ private:
   void hide_every_screen();
   void create_controllers();
   // The questionnaire's help paragraphs and prompts, from the compiled-in texts.
-  void bind_questionnaire_texts(cvn_pass_qa_new &questionnaire);
+  // The reviewable texts, loaded once, handed to the screens that show them.
+  void bind_texts(cvn_pass_qa_new &questionnaire, cvn_about_new &about,
+                  cvn_things_you_should_know_new &things_to_know);
 
   cvn::Settings settings_;
   cvn::platform::PlatformServices platform_;

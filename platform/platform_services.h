@@ -26,6 +26,9 @@ struct PlatformServices {
   // the position.
   LocationPermission *location_permission = nullptr;
   Location *location = nullptr;
+  // The system's font scale: 1 at the standard text size, 2 at twice it. The guidance
+  // screens' text follows it, from 1 up to 2.
+  double text_scale = 1.0;
   Camera *camera = nullptr; // none: the device has no camera interface at all
 };
 

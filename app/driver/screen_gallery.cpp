@@ -2,6 +2,8 @@
 
 #include "app/app_root.h"
 #include "app/driver/test_driver.h"
+#include "guidance/cvn_about_new.h"
+#include "guidance/cvn_things_you_should_know_new.h"
 #include "letters/cvn_clearance.h"
 #include "shell/alerts.h"
 #include "shell/cvn_android_screen_manager.h"
@@ -110,6 +112,51 @@ amf::Value sample_letters() {
   return amf::Value(std::move(reply));
 }
 
+// The guidance screens' panels, each opened over its view the way its controller opens it:
+// the shot's id and the steps to open it.
+struct GuidancePanel {
+  const char *view;
+  QString id;
+  std::function<void()> open, close;
+};
+
+std::vector<GuidancePanel> guidance_panels(TestDriver &driver) {
+  std::vector<GuidancePanel> out;
+  auto *things = driver.controller<cvn_things_you_should_know_new>();
+  const char *panels[] = {"how_to_fill_out_the_form_popup_mc",
+                          "driver_certification_popup_mc",
+                          "medical_clearance_popup_mc",
+                          "waiting_periods_popup_mc",
+                          "required_testing_popup_mc",
+                          "waivers_popup_mc",
+                          "medication_popup_mc",
+                          "bring_popup_mc"};
+  for (const char *panel : panels)
+    out.push_back({"things-you-should-know",
+                   QStringLiteral("things-you-should-know-") + QString::fromLatin1(panel),
+                   [things, panel] { things->open_panel(QString::fromLatin1(panel)); },
+                   [things] { things->close_panel(); }});
+  for (int step : {2, 3})
+    out.push_back({"things-you-should-know",
+                   QStringLiteral("things-you-should-know-how-to-step%1").arg(step),
+                   [things, step] {
+                     things->open_panel(QStringLiteral("how_to_fill_out_the_form_popup_mc"));
+                     things->show_step(step);
+                   },
+                   [things] { things->close_panel(); }});
+  auto *about = driver.controller<cvn_about_new>();
+  const std::pair<const char *, void (cvn_about_new::*)()> learn_more[] = {
+      {"about_learn_more_mc", &cvn_about_new::show_about_panel},
+      {"medical_info_learn_more_mc", &cvn_about_new::show_medical_info},
+      {"helpful_reminders_learn_more_mc", &cvn_about_new::show_reminders},
+      {"website_learn_more_mc", &cvn_about_new::show_website},
+      {"disclaimer_learn_more_mc", &cvn_about_new::show_disclaimer}};
+  for (const auto &[panel, show] : learn_more)
+    out.push_back({"about", QStringLiteral("about-") + QString::fromLatin1(panel),
+                   [about, show = show] { (about->*show)(); }, [about] { about->hide_panels(); }});
+  return out;
+}
+
 std::vector<ScreenDef> in_gallery_order(const std::deque<ScreenDef> &declared,
                                         const QStringList &order) {
   std::vector<ScreenDef> rows(declared.begin(), declared.end());
@@ -160,6 +207,14 @@ bool render_every_screen(TestDriver &driver, const QString &dir, QStringList *wr
       screens->show_view(view.id);
       driver.settle();
       if (!shoot(view.id, o)) return false;
+    }
+    for (const GuidancePanel &panel : guidance_panels(driver)) {
+      screens->show_view(QString::fromLatin1(panel.view));
+      panel.open();
+      driver.settle();
+      const bool shot = shoot(panel.id, o);
+      panel.close();
+      if (!shot) return false;
     }
     // Popups over the dashboard, where most of them open.
     screens->show_view(QStringLiteral("dashboard"));

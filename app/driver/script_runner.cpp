@@ -6,6 +6,7 @@
 #include "app/driver/script_parser.h"
 #include "app/driver/test_driver.h"
 #include "platform/desktop/desktop_location.h"
+#include "platform/desktop/desktop_text_scale.h"
 
 #include <QFile>
 #include <QQuickView>
@@ -40,6 +41,7 @@ public:
     // The device's position, for a script's examiner search: the setting's, when it has one.
     if (const auto at = platform::DesktopLocation::parse_position(settings.fixed_position))
       options_.position = *at;
+    options_.text_scale = platform::desktop_text_scale();
   }
 
   int run(const std::vector<ScriptStep> &steps) {

@@ -135,7 +135,7 @@ bool TestDriver::start(const DriverOptions &options, QString *error) {
       platform::PlatformServices{store_, &clock_, network_.get(), &browser_,
                                  options.push == DriverOptions::Push::none ? nullptr : &push_,
                                  billing, no_location ? nullptr : &location_permission_,
-                                 no_location ? nullptr : &location_, camera},
+                                 no_location ? nullptr : &location_, options.text_scale, camera},
       options.surface, remoting, own_images_.get());
   if (!window_->load(error)) return false;
   if (photo_picker_) photo_picker_->show_in(*window_->view().engine(), window_->view());

@@ -58,6 +58,8 @@ const char *outcome_name(RecordedCall::Outcome outcome);
 struct DriverOptions {
   Settings settings = Settings::defaults();
   QSize surface{412, 915};
+  // The system's font scale the app is told of (1 = the standard size).
+  double text_scale = 1.0;
   // Borrowed; lets a second boot see what the first one stored. The driver's own when null.
   platform::MemorySecureStore *store = nullptr;
   // Borrowed; when given, remote calls go to it instead of the settings' gateway, and the

@@ -23,6 +23,7 @@ WebRoute text_page(std::string_view title, std::string_view fragment) {
 
 Website::Website(Storage &storage, const WebsiteSettings &settings) {
   auto form_posts = std::make_shared<ClientThrottle>(settings.form_posts, settings.accounts.clock);
+  routes_.add("/", text_page("Get ready for your DOT medical exam", "home.html"));
   routes_.add("/terms-and-conditions/",
               text_page("Terms and conditions", "terms-and-conditions.html"));
   routes_.add("/privacy-policy/", text_page("Privacy policy", "privacy-policy.html"));

@@ -9,10 +9,13 @@ Item {
     property string accessibleName: label.text
     // "left", "center" or "right": where the words sit in the target.
     property string align: "left"
-    width: label.implicitWidth + 8
+    // The width that holds the words on one line.
+    readonly property real naturalWidth: label.implicitWidth + 8
+    width: naturalWidth
     // Theme constants written out (a binding to each costs at creation): targetHeight,
-    // radius, focusWidth, brand, font, bodySize.
-    height: 96
+    // radius, focusWidth, brand, font, bodySize. Words that do not fit the width wrap, and
+    // the target grows to hold them.
+    height: Math.max(96, label.implicitHeight + 16)
     activeFocusOnTab: true
     Accessible.role: Accessible.Link
     Accessible.name: accessibleName
@@ -38,6 +41,6 @@ Item {
         font.pixelSize: 32
         font.weight: Font.Medium
         font.underline: true
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
     }
 }

@@ -9,14 +9,16 @@ import QtQuick
 Text {
     // "body", "title", "heading", "label", "note", "fine" or "secondary"
     property string kind: "body"
+    // The system's font scale (1 = the standard size), for screens that follow it.
+    property real textScale: 1
     color: kind === "secondary" || kind === "fine" ? "#4A5561" : "#1B1F24"
     font.family: "Roboto"
-    font.pixelSize: kind === "body" || kind === "secondary" ? 32
-                  : kind === "title" ? 44
-                  : kind === "heading" ? 36
-                  : kind === "label" || kind === "note" ? 27
-                  : kind === "fine" ? 24
-                  : 32
+    font.pixelSize: textScale * (kind === "body" || kind === "secondary" ? 32
+                               : kind === "title" ? 44
+                               : kind === "heading" ? 36
+                               : kind === "label" || kind === "note" ? 27
+                               : kind === "fine" ? 24
+                               : 32)
     font.weight: kind === "title" || kind === "heading" || kind === "label" ? Font.Medium
                                                                            : Font.Normal
     lineHeight: kind === "title" || kind === "heading" ? 1.1 : 1.2

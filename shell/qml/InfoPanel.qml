@@ -12,6 +12,14 @@ RoundedBox {
     property alias footer: foot.data
     property alias closeName: close.objectName
     property bool portraitLayout: false
+    // The system's font scale, for screens that follow it.
+    property real textScale: 1
+    // The pane of the paragraphs, scrolled back to the top when a step changes.
+    property alias pane: pane
+    // The column of the paragraphs and the row at the foot, for a layout that moves its
+    // buttons between them (into the pane when large text leaves no room at the foot).
+    readonly property Item bodyColumn: body
+    readonly property Item footRow: foot
     readonly property real bodyWidth: body.width
     visible: false
     width: 1100
@@ -36,6 +44,9 @@ RoundedBox {
         y: 44
         width: close.x - x - 16
         kind: "title"
+        textScale: panel.textScale
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
     CloseButton {
         id: close

@@ -12,6 +12,8 @@ Rectangle {
     property string icon: ""
     property bool chevron: true
     property color tone: Theme.ink
+    // The system's font scale, for screens that follow it.
+    property real textScale: 1
     width: 560
     height: Math.max(104, column.implicitHeight + 24)
     color: Theme.paper
@@ -68,7 +70,7 @@ Rectangle {
             width: parent.width
             color: menuItem.tone
             font.family: "Roboto"
-            font.pixelSize: 32
+            font.pixelSize: 32 * menuItem.textScale
             font.weight: Font.Medium
             wrapMode: Text.WordWrap
         }
@@ -78,7 +80,7 @@ Rectangle {
             width: parent.width
             color: "#4A5561"
             font.family: "Roboto"
-            font.pixelSize: 27
+            font.pixelSize: 27 * menuItem.textScale
             wrapMode: Text.WordWrap
         }
     }

@@ -251,4 +251,68 @@ QStringList design_findings(const QQuickItem &layout, QSizeF screen) {
   return findings;
 }
 
+namespace {
+
+// Every visible text item of the layout that shows words.
+std::vector<const QQuickItem *> shown_texts(const QQuickItem &layout) {
+  std::vector<const QQuickItem *> out;
+  std::function<void(const QQuickItem &)> walk = [&](const QQuickItem &item) {
+    if (!item.isVisible() || item.opacity() <= 0) return;
+    if (is_text(item) && !item.property("text").toString().trimmed().isEmpty())
+      out.push_back(&item);
+    for (const QQuickItem *child : item.childItems())
+      walk(*child);
+  };
+  walk(layout);
+  return out;
+}
+
+} // namespace
+
+QStringList cut_off_text_findings(const QQuickItem &layout) {
+  QStringList findings;
+  constexpr qreal kSlack = 1;
+  for (const QQuickItem *text : shown_texts(layout)) {
+    if (text->property("truncated").toBool()) {
+      findings << QStringLiteral("%1: cut short").arg(describe(*text));
+      continue;
+    }
+    // What the words take up, even past the item's own box.
+    const QRectF words(0, 0, std::max(text->width(), text->property("contentWidth").toReal()),
+                       std::max(text->height(), text->property("contentHeight").toReal()));
+    for (const QQuickItem *at = text->parentItem(); at; at = at->parentItem()) {
+      const QQuickItem *above = at->parentItem();
+      if (above && above->inherits("QQuickFlickable")) { // `at` is the pane's content
+        const QRectF in_pane = text->mapRectToItem(at, words);
+        if (in_pane.bottom() > above->property("contentHeight").toReal() + kSlack)
+          findings << QStringLiteral("%1: past the end of its pane").arg(describe(*text));
+        break; // the pane shows the rest by scrolling
+      }
+      if (opaque_fill(*at).isValid() && at->width() > 0) {
+        const QRectF inside = text->mapRectToItem(at, words);
+        if (!within(inside.adjusted(kSlack, kSlack, -kSlack, -kSlack),
+                    QRectF(0, 0, at->width(), at->height())))
+          findings << QStringLiteral("%1: runs out of %2").arg(describe(*text), describe(*at));
+      }
+      if (at == &layout) break;
+    }
+  }
+  return findings;
+}
+
+QStringList heading_findings(const QQuickItem &layout, double text_scale) {
+  QStringList findings;
+  const qreal heading_size = 36 * text_scale - 0.5;
+  for (const QQuickItem *text : shown_texts(layout)) {
+    const QFont font = text->property("font").value<QFont>();
+    const qreal size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+    if (font.weight() < QFont::Medium || size < heading_size) continue;
+    const AccessibleInfo a = accessible_of(*text);
+    if (!a.present || a.role != QAccessible::Heading)
+      findings << QStringLiteral("%1: looks like a heading but is not announced as one")
+                      .arg(describe(*text));
+  }
+  return findings;
+}
+
 } // namespace cvn::testing

@@ -697,15 +697,16 @@ std::vector<Shot> shots() {
     all.push_back(with_panel(tysk, {panel}));
   const QString how = QStringLiteral("how_to_fill_out_the_form_popup_mc/");
   all.push_back(with_panel(tysk, {how.chopped(1)}));
-  Shot step2 = with_panel(tysk,
-                          {how.chopped(1), how + "step2_mc", how + "subheader2_mc",
-                           how + "goto_step3_mc", how + "back_to_step1_mc"},
-                          {how + "step1_mc", how + "subheader1_mc", how + "goto_step2_mc"});
+  Shot step2 = with_panel(
+      tysk,
+      {how.chopped(1), how + "step2_mc", how + "subheader2_mc", how + "goto_step3_mc",
+       how + "back_to_step1_mc"},
+      {how + "intro_mc", how + "step1_mc", how + "subheader1_mc", how + "goto_step2_mc"});
   step2.name += "-step2";
   all.push_back(step2);
   Shot step3 = with_panel(
       tysk, {how.chopped(1), how + "step3_mc", how + "subheader3_mc", how + "back_to_step2_mc"},
-      {how + "step1_mc", how + "subheader1_mc", how + "goto_step2_mc"});
+      {how + "intro_mc", how + "step1_mc", how + "subheader1_mc", how + "goto_step2_mc"});
   step3.name += "-step3";
   all.push_back(step3);
   return all;
@@ -756,6 +757,48 @@ TEST_P(ScreenShotTest, ReadsAtEverySizeInBothOrientations) {
     const QStringList findings = testing::design_findings(*layout, surface.size);
     EXPECT_TRUE(findings.isEmpty()) << instance.toStdString() << ":\n  " << joined(findings);
   }
+}
+
+// The guidance screens follow the system's font scale: at twice the standard size every
+// section, panel and step still shows all its words at every size, in both orientations,
+// within the design rules, and its headings are announced as headings.
+class LargeTextTest : public ::testing::TestWithParam<Shot> {};
+
+TEST_P(LargeTextTest, GuidanceReadsWholeAtTwiceTheTextSize) {
+  const Shot &shot = GetParam();
+  DriverOptions options;
+  options.settings = testing::offline_settings();
+  options.text_scale = 2;
+  QString error;
+  auto driver = TestDriver::boot(options, &error);
+  ASSERT_TRUE(driver) << error.toStdString();
+  const QString kept = qEnvironmentVariable("CORVANE_LAYOUT_SHOTS");
+  for (const Surface &surface : kSurfaces) {
+    SCOPED_TRACE(surface.name);
+    const bool portrait = surface.size.height() > surface.size.width();
+    ASSERT_TRUE(driver->resize(surface.size.width(), surface.size.height()))
+        << driver->error().toStdString();
+    const QString instance = shot.show(*driver, portrait);
+    driver->settle();
+    driver->view().grabWindow(); // laid out at the new size
+    QQuickItem *layout = layout_item(*driver, instance);
+    ASSERT_NE(layout, nullptr) << instance.toStdString();
+    if (!kept.isEmpty())
+      driver->screenshot(
+          QStringLiteral("%1/%2-large-%3.png")
+              .arg(kept, QString::fromStdString(shot.name), QString::fromLatin1(surface.name)));
+    QStringList findings = testing::design_findings(*layout, surface.size);
+    findings << testing::cut_off_text_findings(*layout) << testing::heading_findings(*layout, 2);
+    EXPECT_TRUE(findings.isEmpty()) << instance.toStdString() << ":\n  " << joined(findings);
+  }
+}
+
+std::vector<Shot> guidance_shots() {
+  std::vector<Shot> out;
+  for (const Shot &shot : shots())
+    if (shot.name.rfind("about", 0) == 0 || shot.name.rfind("things-you-should-know", 0) == 0)
+      out.push_back(shot);
+  return out;
 }
 
 // Where a screen whose controller does not yet set the data state shows the service's
@@ -811,6 +854,13 @@ TEST(LayoutsTest, EveryViewAndPopupHasAShot) {
       EXPECT_TRUE(shot.count(def.id.toStdString())) << def.id.toStdString() << " has no shot";
 }
 
+INSTANTIATE_TEST_SUITE_P(Guidance, LargeTextTest, ::testing::ValuesIn(guidance_shots()),
+                         [](const ::testing::TestParamInfo<Shot> &p) {
+                           std::string name;
+                           for (char c : p.param.name)
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenShotTest, ::testing::ValuesIn(shots()),
                          [](const ::testing::TestParamInfo<Shot> &p) {
                            std::string name;

@@ -36,7 +36,8 @@ TEST_P(WebsiteOverHttps, PagesAndTheGatewayShareTheHostEachWithItsOwnRules) {
       {"privacy with a query", request("GET", "/privacy-policy/?from=app"), 200, html, false},
       {"no slash", request("GET", "/privacy-policy"), 301, html, false},
       {"unknown path", request("GET", "/my-account/other/"), 404, text, false},
-      {"the site root, not a page yet", request("GET", "/"), 404, text, false},
+      {"the home page", request("GET", "/"), 200, html, false},
+      {"the home page with a query", request("GET", "/?from=app"), 200, html, false},
       {"DELETE a page", request("DELETE", "/terms-and-conditions/"), 405, html, false},
       {"POST to a page without a form", form_post("a=b", "/privacy-policy/"), 405, html, false},
       {"form as JSON", request("POST", kResetPath, "Content-Type: application/json\r\n", "{}"), 415,
@@ -74,7 +75,7 @@ TEST_P(WebsiteOverHttps, PagesAndTheGatewayShareTheHostEachWithItsOwnRules) {
 
 TEST_P(WebsiteOverHttps, PagesCarryTheSecurityHeadersAndHeadGetsThemWithoutTheBody) {
   auto c = client();
-  for (const std::string path : {"/terms-and-conditions/", "/privacy-policy/", kResetPath}) {
+  for (const std::string path : {"/", "/terms-and-conditions/", "/privacy-policy/", kResetPath}) {
     SCOPED_TRACE(path);
     auto get = c->Get(path);
     ASSERT_TRUE(get);
@@ -100,6 +101,15 @@ TEST_P(WebsiteOverHttps, PagesCarryTheSecurityHeadersAndHeadGetsThemWithoutTheBo
     EXPECT_EQ(next->status, 200);
     EXPECT_NE(next->body.find("<h1>Privacy policy</h1>"), std::string::npos);
   }
+  // The home page says what Corvane is and leads to sign-in, registration, the terms and
+  // the privacy policy.
+  auto home = c->Get("/");
+  ASSERT_TRUE(home);
+  for (const char *part :
+       {"<h1>Get ready for your DOT medical exam</h1>", "href=\"/my-account/\"",
+        "href=\"#create-an-account\"", "id=\"create-an-account\"",
+        "href=\"/terms-and-conditions/\"", "href=\"/privacy-policy/\"", "the examiner decides"})
+    EXPECT_NE(home->body.find(part), std::string::npos) << part;
   auto moved = c->Get("/my-account/reset-password?step=code");
   ASSERT_TRUE(moved);
   EXPECT_EQ(moved->status, 301);
