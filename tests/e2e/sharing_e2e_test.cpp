@@ -23,6 +23,7 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace cvn::testing {
@@ -220,9 +221,30 @@ protected:
       EXPECT_TRUE(text.contains(want)) << want.toStdString();
     for (const QString &history : kHistory)
       EXPECT_TRUE(text.contains(history)) << history.toStdString();
-    for (const auto &[question, explanation] : kYes)
-      EXPECT_TRUE(text.contains(explanation)) << question << ": " << explanation.toStdString();
-    EXPECT_GE(text.count(QStringLiteral("Yes")), qsizetype(std::size(kYes)));
+    // Each numbered item, up to the next, holds its answer (and a Yes its explanation).
+    static const QRegularExpression yes(QStringLiteral("\\bYes\\b")),
+        no(QStringLiteral("\\bNo\\b"));
+    qsizetype at = text.indexOf(QStringLiteral("Driver health history"));
+    ASSERT_GE(at, 0);
+    for (int n = 1; n <= 32; ++n) {
+      SCOPED_TRACE(n);
+      const QRegularExpression start(QStringLiteral("(?<!\\d)%1\\. ").arg(n));
+      const QRegularExpression end(n < 32 ? QStringLiteral("(?<!\\d)%1\\. ").arg(n + 1)
+                                          : QStringLiteral("Driver certification"));
+      const qsizetype from = text.indexOf(start, at);
+      const qsizetype to = text.indexOf(end, from + 1);
+      ASSERT_TRUE(from >= 0 && to > from) << text.toStdString();
+      const QString item = text.mid(from, to - from);
+      const auto explained = std::find_if(std::begin(kYes), std::end(kYes),
+                                          [n](const auto &y) { return y.first == n; });
+      if (explained != std::end(kYes)) {
+        EXPECT_TRUE(item.contains(yes)) << item.toStdString();
+        EXPECT_TRUE(item.contains(explained->second)) << item.toStdString();
+      } else {
+        EXPECT_TRUE(item.contains(no) && !item.contains(yes)) << item.toStdString();
+      }
+      at = to;
+    }
   }
 
   static void expect_alert(TestDriver &driver, const QString &title) {
