@@ -192,16 +192,19 @@ protected:
     return driver;
   }
 
-  // Types the digits on the send-to-examiner screen (portrait) and waits for the reply.
-  static void share(TestDriver &driver, const QString &digits) {
-    driver.context().screens().show_send_to_cme();
+  // Types the digits on a send screen (portrait) and waits for the reply: the examiner's,
+  // or with `carrier` the motor carrier's.
+  static void share(TestDriver &driver, const QString &digits, bool carrier = false) {
+    cvn_android_screen_manager &screens = driver.context().screens();
+    carrier ? screens.show_send_to_mc() : screens.show_send_to_cme();
     driver.settle();
-    const QString field = "send_to_cme_mobile_mc/ssn_popup_mc/last4_txt";
-    driver.control(field).set_text({});
-    ASSERT_TRUE(driver.type(field, digits)) << driver.error().toStdString();
-    ASSERT_TRUE(driver.tap("send_to_cme_mobile_mc/ssn_popup_mc/submit_btn"))
+    const QString popup = carrier ? QStringLiteral("send_to_mc_mobile_mc/ssn_popup_mc/")
+                                  : QStringLiteral("send_to_cme_mobile_mc/ssn_popup_mc/");
+    driver.control(popup + "last4_txt").set_text({});
+    ASSERT_TRUE(driver.type(popup + "last4_txt", digits)) << driver.error().toStdString();
+    ASSERT_TRUE(driver.tap(popup + "submit_btn")) << driver.error().toStdString();
+    ASSERT_TRUE(driver.wait_for_call(carrier ? "share_with_mc" : "share_with_cme"))
         << driver.error().toStdString();
-    ASSERT_TRUE(driver.wait_for_call("share_with_cme")) << driver.error().toStdString();
   }
 
   static WebsiteClient::Answer enter_code(const QString &code) {
@@ -290,6 +293,21 @@ TEST_F(SharingTest, TheRightDigitsGiveACodeThatOpensTheDriversFormOnce) {
       << again.text().toStdString();
   const WebsiteClient::Answer wrong = enter_code(QStringLiteral("ABCD-EFGH"));
   EXPECT_FALSE(wrong.body.startsWith("%PDF-")) << "a code nobody was given opens nothing";
+}
+
+// The motor carrier's screen gets a code of its own the same way, which opens the same form.
+TEST_F(SharingTest, TheMotorCarriersCodeOpensTheFormToo) {
+  WebsiteClient browser(service->website_host());
+  auto driver = driver_with_digits(QStringLiteral("carrier.e2e@example.com"), browser);
+  ASSERT_TRUE(driver);
+  share(*driver, QString::fromLatin1(kDigits), true);
+  ASSERT_EQ(driver->last_call("share_with_mc")->outcome, Outcome::Result);
+  EXPECT_EQ(driver->context().screens().currentView, "send-to-mc");
+  const QString code = driver->text("send_to_mc_mobile_mc/access_code_txt");
+  EXPECT_TRUE(QRegularExpression(kCodeShape).match(code).hasMatch()) << code.toStdString();
+  EXPECT_EQ(driver->text("send_to_mc_mc/expiration_txt"), "60 MINUTES");
+  EXPECT_EQ(driver->text("send_to_cme_mobile_mc/access_code_txt"), "") << "a code of its own";
+  expect_drivers_form(enter_code(code));
 }
 
 // The service's clock cannot be moved, so the code is made as the service makes one (its
