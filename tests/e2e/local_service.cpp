@@ -139,6 +139,16 @@ std::unique_ptr<service::Storage> LocalService::open_data() const {
   return service::open_storage(data_);
 }
 
+std::shared_ptr<const service::ShareKey> LocalService::share_key() const {
+  try {
+    return service::ShareKey::load(
+        dir_.filePath(QStringLiteral("data/") + QLatin1String(service::kShareKeyFileName))
+            .toStdString());
+  } catch (const std::exception &) {
+    return nullptr;
+  }
+}
+
 QString LocalService::store_public_key() const {
   QProcess print;
   print.start(

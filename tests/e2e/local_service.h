@@ -4,6 +4,7 @@
 // own in the database CORVANE_TEST_DATABASE_URL names (dropped when the service stops).
 #pragma once
 
+#include "service/share_key.h"
 #include "service/storage.h"
 
 #include <QProcess>
@@ -39,6 +40,9 @@ public:
   // The service's data, opened beside it, for what a test must set up that no call can
   // (a password grown old, say).
   std::unique_ptr<service::Storage> open_data() const;
+  // The key the service hashes the SSN digits and the access codes with (made at its first
+  // start), for a test that stores a code itself; null when it cannot be read.
+  std::shared_ptr<const service::ShareKey> share_key() const;
   // The public half of the store's signing key (Base64, as the app's store_public_key
   // setting); empty when it cannot be read.
   QString store_public_key() const;

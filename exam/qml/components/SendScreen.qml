@@ -157,7 +157,7 @@ Rectangle {
                 y: ask.y + ask.height + 12
                 width: card.width - 80
                 kind: "secondary"
-                text: "To get an access code for " + layout.recipient + ", enter the last 4 digits of your Social Security number. We check them against your account before we share your form."
+                text: "To get an access code for " + layout.recipient + ", enter the last 4 digits of your Social Security number. We check them against the digits saved on your account page on the website."
             }
             CvnText {
                 id: fieldLabel
