@@ -1,12 +1,15 @@
-// The signature and the image scripts against the real service: a signature drawn in
-// landscape comes back turned back after a logout and a new login, for a driver whose
-// password holds "+", a space and "é"; and stores the service must refuse (a wrong hash,
-// another user's id, a body past the limit, a PNG bomb) fail in the app and keep nothing.
+// The signature, the form photos and the image scripts against the real service, for a
+// driver whose password holds "+", a space and "é": a signature drawn in landscape comes
+// back turned back after a logout and a new login; five pages photographed go up and come
+// back as thumbnails; and stores the service must refuse (a wrong hash, another user's id,
+// a body past the limit, a PNG bomb) fail in the app and keep nothing.
 #include "account/cvn_authentication.h"
 #include "exam/cvn_signature.h"
 #include "net/client/image_request.h"
 #include "net/client/image_transfers.h"
+#include "platform/fake/fixture_photos.h"
 #include "shell/cvn_android_screen_manager.h"
+#include "shell/picture_item.h"
 #include "shell/screen_context.h"
 #include "tests/e2e/service_fixture.h"
 #include "tests/service/png_samples.h"
@@ -149,6 +152,67 @@ TEST_F(ImagesTest, ASignatureDrawnInLandscapeComesBackTurnedBackAfterANewLogin) 
   };
   EXPECT_TRUE(dark_in(40, 200));
   EXPECT_FALSE(dark_in(box->width() - 200, box->width() - 10));
+}
+
+TEST_F(ImagesTest, FivePagesPhotographedGoUpAndComeBackAsThumbnailsAfterANewLogin) {
+  auto driver = boot_landscape();
+  ASSERT_TRUE(driver);
+  const QString email = QStringLiteral("photos.e2e@example.com");
+  driver->context().gateway().register_(QStringLiteral("Pat Photos"), email, kOddPassword);
+  ASSERT_TRUE(driver->wait_for_call("register")) << driver->error().toStdString();
+  driver->context().screens().hide_popups();
+  const service::UserId user = account_id(email);
+  sign_in_landscape(*driver, email, kOddPassword);
+  cvn_android_screen_manager &screens = driver->context().screens();
+  const QString tiles = QStringLiteral("capture_form_mc/form_page%1_mc");
+  auto thumbnail = [&](int page) {
+    const Control p = driver->control(tiles.arg(page) + "/container_mc/" + PictureItem::kName);
+    return p.exists() ? p.item()->property("imageSize").toSize() : QSize();
+  };
+
+  screens.show_capture_form();
+  driver->settle();
+  // Page 2 is a photo taken with the phone upright: stored sideways, with its EXIF tag.
+  for (int page = 1; page <= 5; ++page) {
+    driver->camera().photo = page == 2 ? platform::fixtures::portrait_photo_tagged()
+                                       : platform::fixtures::page_jpeg({1600, 1200});
+    ASSERT_TRUE(driver->tap(tiles.arg(page))) << driver->error().toStdString();
+    driver->settle();
+  }
+  const QString alert_title = QStringLiteral("alert_mc/alerttitle_txt");
+  ASSERT_TRUE(driver->wait_until(
+      [&] {
+        for (int page = 1; page <= 5; ++page)
+          if (!stored(user, "page-" + std::to_string(page))) return false;
+        return screens.currentPopup == "alert";
+      },
+      30000));
+  EXPECT_EQ(driver->text(alert_title), "Form Photos Uploaded");
+  screens.hide_alert();
+
+  driver->controller<cvn_authentication>()->logout();
+  ASSERT_TRUE(driver->wait_for_call("logout")) << driver->error().toStdString();
+  sign_in_landscape(*driver, email, kOddPassword);
+  for (int page = 1; page <= 5; ++page)
+    EXPECT_TRUE(thumbnail(page).isEmpty()) << "logout took page " << page << " away";
+  screens.show_capture_form();
+  driver->settle();
+  ASSERT_TRUE(driver->wait_until(
+      [&] {
+        for (int page = 1; page <= 5; ++page)
+          if (!driver->visible(tiles.arg(page) + "/icon_edit_mc")) return false;
+        return true;
+      },
+      30000))
+      << "the five stored pages come back";
+  for (int page = 1; page <= 5; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_FALSE(driver->visible(tiles.arg(page) + "/loader_mc")) << "the progress bar is done";
+    EXPECT_FALSE(driver->visible(tiles.arg(page) + "/icon_empty_mc"));
+    EXPECT_EQ(thumbnail(page).width(), 304);
+  }
+  EXPECT_EQ(thumbnail(1).height(), 227) << "1150 x 862 at 304 wide";
+  EXPECT_GT(thumbnail(2).height(), 304) << "the upright photo stays upright";
 }
 
 TEST_F(ImagesTest, StoresTheServiceMustRefuseFailInTheAppAndKeepNothing) {
