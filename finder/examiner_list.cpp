@@ -12,13 +12,6 @@ namespace cvn::finder {
 namespace {
 const QString kRowLayout = QStringLiteral("qrc:/finder/qml/LocationItem.qml");
 
-// Where rows go: a scroll pane's content, or the pane itself when it does not scroll.
-QQuickItem *content_of(const Control &pane) {
-  QQuickItem *item = pane.item();
-  if (!item) return nullptr;
-  if (auto *content = item->property("contentItem").value<QQuickItem *>()) return content;
-  return item;
-}
 } // namespace
 
 ExaminerList::ExaminerList(ScreenContext &context, bool portrait, Control pane, RowActions actions)
@@ -63,7 +56,7 @@ QQuickItem *ExaminerList::row_item(int k, QQuickItem *content) {
 
 void ExaminerList::build(const std::vector<amf::Value> &examiners) {
   rows_.clear();
-  QQuickItem *content = content_of(pane_);
+  QQuickItem *content = pane_.content_item();
   if (!content) return;
   for (const amf::Value &examiner : examiners) {
     if (rows_.size() == kMaxRows) break;

@@ -110,14 +110,6 @@ QString text_of(const amf::Value &v) {
   return {};
 }
 
-// Where rows go: a scroll pane's content, or the pane itself when it does not scroll.
-QQuickItem *content_of(const Control &pane) {
-  QQuickItem *item = pane.item();
-  if (!item) return nullptr;
-  if (auto *content = item->property("contentItem").value<QQuickItem *>()) return content;
-  return item;
-}
-
 } // namespace
 
 cvn_clearance::cvn_clearance(cvn::ScreenContext &context)
@@ -320,7 +312,7 @@ void cvn_clearance::build_list(Orientation o, const std::vector<amf::Value> &let
   rows.clear();
   const bool portrait = o == Orientation::Portrait;
   const Control pane = this->pane(o);
-  QQuickItem *content = content_of(pane);
+  QQuickItem *content = pane.content_item();
   if (!content) return;
   const bool member = is_member();
   for (std::size_t k = 0; k < letters.size(); ++k) {

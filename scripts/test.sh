@@ -17,6 +17,6 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 scripts/with-postgres.sh ctest --preset asan -j"$(nproc)"
 
-scripts/fuzz-amf.sh "$fuzz_seconds"
-scripts/fuzz-png.sh "$fuzz_seconds"
+scripts/fuzz.sh amf "$fuzz_seconds"
+scripts/fuzz.sh png "$fuzz_seconds"
 echo "test: all passed"

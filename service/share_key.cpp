@@ -1,5 +1,7 @@
 #include "service/share_key.h"
 
+#include "service/secret_file.h"
+
 #include <sodium.h>
 
 #include <cerrno>
@@ -51,25 +53,13 @@ std::shared_ptr<const ShareKey> ShareKey::load_or_create(const std::filesystem::
   if (::access(file.c_str(), F_OK) != 0) {
     std::array<std::uint8_t, kBytes> fresh;
     randombytes_buf(fresh.data(), fresh.size());
-    const std::filesystem::path tmp =
-        file.string() + ".tmp." + std::to_string(static_cast<long>(::getpid()));
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) fail("cannot write " + tmp.string() + ": " + std::strerror(errno));
-    const bool written =
-        ::write(fd, fresh.data(), fresh.size()) == static_cast<ssize_t>(fresh.size()) &&
-        ::fsync(fd) == 0;
-    ::close(fd);
-    sodium_memzero(fresh.data(), fresh.size());
-    if (!written) {
-      ::unlink(tmp.c_str());
-      fail("cannot write " + tmp.string());
+    try {
+      made = place_secret_file(file, fresh);
+    } catch (const std::runtime_error &e) {
+      sodium_memzero(fresh.data(), fresh.size());
+      fail(e.what());
     }
-    const bool linked = ::link(tmp.c_str(), file.c_str()) == 0;
-    const int link_error = errno;
-    ::unlink(tmp.c_str());
-    if (!linked && link_error != EEXIST)
-      fail("cannot make " + file.string() + ": " + std::strerror(link_error));
-    made = linked;
+    sodium_memzero(fresh.data(), fresh.size());
   }
   return load(file);
 }

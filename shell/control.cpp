@@ -22,6 +22,13 @@ Control Control::child(const QString &name) const {
   return Control(item_ ? find_descendant(item_, name) : nullptr);
 }
 
+QQuickItem *Control::content_item() const {
+  QQuickItem *item = item_.data();
+  if (!item) return nullptr;
+  if (auto *content = item->property("contentItem").value<QQuickItem *>()) return content;
+  return item;
+}
+
 Control Control::at(const QString &path) const {
   Control c = *this;
   for (const QString &part : path.split('/', Qt::SkipEmptyParts))

@@ -25,6 +25,9 @@ public:
   Control child(const QString &name) const;
   // A descendant by a path of instance names: "login_mc/signin_button_mc".
   Control at(const QString &path) const;
+  // Where a list's rows go: a scroll pane's content item, or the item itself when it does
+  // not scroll; null when there is no item.
+  QQuickItem *content_item() const;
 
   void show() { set_visible(true); }
   void hide() { set_visible(false); }

@@ -18,14 +18,6 @@ namespace {
 
 const QString kRowLayout = QStringLiteral("qrc:/shell/qml/ComboRow.qml");
 
-// Where rows go: a scroll pane's content, or the pane itself when it does not scroll.
-QQuickItem *content_of(const Control &pane) {
-  QQuickItem *item = pane.item();
-  if (!item) return nullptr;
-  if (auto *content = item->property("contentItem").value<QQuickItem *>()) return content;
-  return item;
-}
-
 } // namespace
 
 cvn_combodetails::cvn_combodetails(cvn::ScreenContext &context)
@@ -102,7 +94,7 @@ void cvn_combodetails::build_list(Orientation o, const QList<ComboItem> &rows, i
   list.clear();
   const bool portrait = o == Orientation::Portrait;
   const Control pane = portrait ? mobileRef : ref;
-  QQuickItem *content = content_of(pane);
+  QQuickItem *content = pane.content_item();
   if (!content) return;
   for (qsizetype k = 0; k < rows.size(); ++k) {
     // Rows made at an earlier opening are made over: a long list opens without delay.

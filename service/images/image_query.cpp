@@ -1,18 +1,13 @@
 #include "service/images/image_query.h"
 
+#include "service/website/form_encoding.h"
+
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace cvn::service {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The value of `digits` hex digits at text[at], or -1 when they are not all there.
 long hex_at(std::string_view text, std::size_t at, std::size_t digits) {
@@ -91,23 +86,7 @@ std::optional<std::string> decode_part(std::string_view part) {
 } // namespace
 
 std::optional<FormFields> decode_image_query(std::string_view query) {
-  std::vector<std::pair<std::string, std::string>> fields;
-  while (!query.empty()) {
-    const std::size_t amp = query.find('&');
-    const std::string_view pair = query.substr(0, amp);
-    query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
-    if (pair.empty()) continue;
-    const std::size_t eq = pair.find('=');
-    auto name = decode_part(pair.substr(0, eq));
-    auto value =
-        decode_part(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
-    if (!name || !value || name->empty()) return std::nullopt;
-    for (const auto &earlier : fields)
-      if (earlier.first == *name) return std::nullopt;
-    if (fields.size() == kMaxImageQueryFields) return std::nullopt;
-    fields.emplace_back(std::move(*name), std::move(*value));
-  }
-  return FormFields(std::move(fields));
+  return split_fields(query, kMaxImageQueryFields, decode_part);
 }
 
 } // namespace cvn::service

@@ -1,17 +1,16 @@
 #include "service/store/store_key.h"
 
 #include "net/protocol/store_receipt.h"
+#include "service/secret_file.h"
 
 #include <openssl/bio.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
+#include <span>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -61,30 +60,20 @@ StoreKey StoreKey::load_or_create(const std::filesystem::path &file, bool &made)
   if (!key) fail("cannot generate an RSA key");
   Impl generated;
   generated.key = key;
-  // Written whole under a name of its own, then linked into place: a process starting beside
-  // this one either finds no key or the finished one, and only one key wins.
-  const std::filesystem::path tmp =
-      file.string() + ".tmp." + std::to_string(static_cast<long>(::getpid()));
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) fail("cannot write " + tmp.string() + ": " + std::strerror(errno));
-  FILE *out = ::fdopen(fd, "w");
-  if (!out) {
-    ::close(fd);
-    fail("cannot write " + tmp.string());
+  Bio pem(BIO_new(BIO_s_mem()));
+  if (!pem || PEM_write_bio_PrivateKey(pem.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1)
+    fail("cannot write the new key");
+  char *data = nullptr;
+  const long size = BIO_get_mem_data(pem.get(), &data);
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(data),
+                                            static_cast<std::size_t>(size > 0 ? size : 0));
+  try {
+    made = place_secret_file(file, bytes);
+  } catch (const std::runtime_error &e) {
+    OPENSSL_cleanse(data, bytes.size());
+    fail(e.what());
   }
-  const bool written = PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr) == 1 &&
-                       std::fflush(out) == 0 && ::fsync(fd) == 0;
-  std::fclose(out);
-  if (!written) {
-    ::unlink(tmp.c_str());
-    fail("cannot write " + tmp.string());
-  }
-  const bool linked = ::link(tmp.c_str(), file.c_str()) == 0;
-  const int link_error = errno;
-  ::unlink(tmp.c_str());
-  if (!linked && link_error != EEXIST)
-    fail("cannot make " + file.string() + ": " + std::strerror(link_error));
-  made = linked;
+  OPENSSL_cleanse(data, bytes.size());
   return load(file);
 }
 

@@ -6,13 +6,6 @@
 namespace cvn::service {
 namespace {
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // One name or value, decoded; nothing for a malformed escape.
 std::optional<std::string> decode_part(std::string_view part) {
   std::string out;
@@ -76,7 +69,16 @@ bool is_utf8(std::string_view text) {
   return true;
 }
 
-std::optional<FormFields> decode_form(std::string_view text) {
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<FormFields>
+split_fields(std::string_view text, std::size_t max_fields,
+             const std::function<std::optional<std::string>(std::string_view)> &decode) {
   std::vector<std::pair<std::string, std::string>> fields;
   while (!text.empty()) {
     const std::size_t amp = text.find('&');
@@ -84,18 +86,25 @@ std::optional<FormFields> decode_form(std::string_view text) {
     text = amp == std::string_view::npos ? std::string_view{} : text.substr(amp + 1);
     if (pair.empty()) continue;
     const std::size_t eq = pair.find('=');
-    auto name = decode_part(pair.substr(0, eq));
-    auto value =
-        decode_part(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
+    auto name = decode(pair.substr(0, eq));
+    auto value = decode(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
     if (!name || !value || name->empty()) return std::nullopt;
-    for (const std::string *part : {&*name, &*value})
-      if (!is_utf8(*part) || has_control_characters(*part)) return std::nullopt;
     for (const auto &earlier : fields)
       if (earlier.first == *name) return std::nullopt;
-    if (fields.size() == kMaxFormFields) return std::nullopt;
+    if (fields.size() == max_fields) return std::nullopt;
     fields.emplace_back(std::move(*name), std::move(*value));
   }
   return FormFields(std::move(fields));
+}
+
+std::optional<FormFields> decode_form(std::string_view text) {
+  return split_fields(text, kMaxFormFields,
+                      [](std::string_view part) -> std::optional<std::string> {
+                        auto decoded = decode_part(part);
+                        if (decoded && (!is_utf8(*decoded) || has_control_characters(*decoded)))
+                          return std::nullopt;
+                        return decoded;
+                      });
 }
 
 } // namespace cvn::service

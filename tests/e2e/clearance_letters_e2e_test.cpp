@@ -21,20 +21,11 @@ protected:
   static void SetUpTestSuite() { start_service(true); }
 
   std::unique_ptr<TestDriver> boot_with(DriverOptions::Billing billing) {
-    DriverOptions options;
-    options.settings.gateway_url = service->gateway_url();
-    options.settings.website_host = service->website_host();
-    options.settings.ca_file.clear();
+    DriverOptions options = service_options();
     options.settings.store_public_key = service->store_public_key();
     EXPECT_EQ(options.settings.store_public_key.size(), 392);
     options.billing = billing;
-    QString error;
-    auto driver = TestDriver::boot(options, &error);
-    EXPECT_TRUE(driver) << error.toStdString();
-    if (!driver) return nullptr;
-    wait_for_start_up(*driver);
-    EXPECT_TRUE(driver->tap("eula_mobile_mc/close_btn"));
-    return driver;
+    return boot_past_agreement(options);
   }
 
   static void make_member(const QString &email) {

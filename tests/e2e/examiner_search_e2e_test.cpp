@@ -41,20 +41,11 @@ protected:
   static void SetUpTestSuite() { start_service(true); }
 
   std::unique_ptr<TestDriver> boot_at(platform::Position where) {
-    DriverOptions options;
-    options.settings.gateway_url = service->gateway_url();
-    options.settings.website_host = service->website_host();
+    DriverOptions options = service_options();
     options.settings.maps_host = kMapsHost;
-    options.settings.ca_file.clear();
     options.location = DriverOptions::Location::fixed;
     options.position = where;
-    QString error;
-    auto driver = TestDriver::boot(options, &error);
-    EXPECT_TRUE(driver) << error.toStdString();
-    if (!driver) return nullptr;
-    wait_for_start_up(*driver);
-    EXPECT_TRUE(driver->tap("eula_mobile_mc/close_btn"));
-    return driver;
+    return boot_past_agreement(options);
   }
 
   static cvn_find_cme &finder(TestDriver &driver) { return *driver.controller<cvn_find_cme>(); }

@@ -28,24 +28,18 @@ using Outcome = RecordedCall::Outcome;
 // Every character the image query encodes in its own way: a plus, a space, a Latin-1 letter.
 const QString kOddPassword = QStringLiteral("Haul+road 7é!x");
 const QString kSurface = QStringLiteral("signature_mc/signature_area_mc");
+// A deadline, not a timing: every image request costs the service a password hash, slow
+// under the sanitizers on a loaded machine.
+constexpr int kTransferWaitMs = 180000;
 
 class ImagesTest : public ServiceTest {
 protected:
   static void SetUpTestSuite() { start_service(true); }
 
   std::unique_ptr<TestDriver> boot_landscape() {
-    DriverOptions options;
-    options.settings.gateway_url = service->gateway_url();
-    options.settings.website_host = service->website_host();
-    options.settings.ca_file.clear();
+    DriverOptions options = service_options();
     options.surface = QSize(915, 412);
-    QString error;
-    auto driver = TestDriver::boot(options, &error);
-    EXPECT_TRUE(driver) << error.toStdString();
-    if (!driver) return nullptr;
-    wait_for_start_up(*driver);
-    EXPECT_TRUE(driver->tap("eula_mc/close_btn")) << driver->error().toStdString();
-    return driver;
+    return boot_past_agreement(options);
   }
 
   // Signs in through the landscape login view, as typed.
@@ -87,7 +81,7 @@ protected:
     driver.context().images().store(address, std::move(png),
                                     {.completed = [&] { outcome = true; },
                                      .failed = [&](const QString &) { outcome = false; }});
-    driver.wait_until([&] { return outcome.has_value(); }, 20000);
+    driver.wait_until([&] { return outcome.has_value(); }, kTransferWaitMs);
     return outcome;
   }
 };
@@ -121,7 +115,8 @@ TEST_F(ImagesTest, ASignatureDrawnInLandscapeComesBackTurnedBackAfterANewLogin) 
   ASSERT_TRUE(driver->stroke(kSurface, {{40, 60}, {120, 160}, {200, 60}}))
       << driver->error().toStdString();
   ASSERT_TRUE(driver->tap("signature_mc/done_mc")) << driver->error().toStdString();
-  ASSERT_TRUE(driver->wait_until([&] { return !driver->context().screens().is_loading; }, 20000));
+  ASSERT_TRUE(
+      driver->wait_until([&] { return !driver->context().screens().is_loading; }, kTransferWaitMs));
   EXPECT_EQ(driver->context().screens().currentView, "exam-form") << "the store counted";
   ASSERT_TRUE(stored(user, service::kSignatureImageName));
 
@@ -132,7 +127,8 @@ TEST_F(ImagesTest, ASignatureDrawnInLandscapeComesBackTurnedBackAfterANewLogin) 
 
   auto *signature = driver->controller<cvn_signature>();
   signature->show(); // as the exam menu opens it: the dashboard's task is done
-  ASSERT_TRUE(driver->wait_until([&] { return !signature->shown_signature().isNull(); }, 20000))
+  ASSERT_TRUE(
+      driver->wait_until([&] { return !signature->shown_signature().isNull(); }, kTransferWaitMs))
       << "the stored signature is fetched with the same odd password";
   const QImage shown = signature->shown_signature();
   EXPECT_LT(shown.width(), shown.height()) << "kept turned a quarter, portrait-shaped";
@@ -186,7 +182,7 @@ TEST_F(ImagesTest, FivePagesPhotographedGoUpAndComeBackAsThumbnailsAfterANewLogi
           if (!stored(user, "page-" + std::to_string(page))) return false;
         return screens.currentPopup == "alert";
       },
-      30000));
+      kTransferWaitMs));
   EXPECT_EQ(driver->text(alert_title), "Form Photos Uploaded");
   screens.hide_alert();
 
@@ -203,7 +199,7 @@ TEST_F(ImagesTest, FivePagesPhotographedGoUpAndComeBackAsThumbnailsAfterANewLogi
           if (!driver->visible(tiles.arg(page) + "/icon_edit_mc")) return false;
         return true;
       },
-      30000))
+      kTransferWaitMs))
       << "the five stored pages come back";
   for (int page = 1; page <= 5; ++page) {
     SCOPED_TRACE(page);

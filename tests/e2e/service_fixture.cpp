@@ -29,11 +29,17 @@ void ServiceTest::SetUp() {
       << service_error.toStdString();
 }
 
-std::unique_ptr<TestDriver> ServiceTest::boot(platform::MemorySecureStore *store,
-                                              const QString &constant) {
+DriverOptions ServiceTest::service_options() {
   DriverOptions options;
   options.settings.gateway_url = service->gateway_url();
-  options.settings.ca_file.clear();
+  options.settings.website_host = service->website_host();
+  options.settings.ca_file.clear(); // the process trusts the service's authority
+  return options;
+}
+
+std::unique_ptr<TestDriver> ServiceTest::boot(platform::MemorySecureStore *store,
+                                              const QString &constant) {
+  DriverOptions options = service_options();
   if (!constant.isEmpty()) options.settings.signing_constant = constant;
   options.store = store;
   QString error;
@@ -48,10 +54,17 @@ void ServiceTest::wait_for_start_up(TestDriver &driver) {
 }
 
 std::unique_ptr<TestDriver> ServiceTest::boot_past_agreement() {
-  auto driver = boot();
+  return boot_past_agreement(service_options());
+}
+
+std::unique_ptr<TestDriver> ServiceTest::boot_past_agreement(const DriverOptions &options) {
+  QString error;
+  auto driver = TestDriver::boot(options, &error);
+  EXPECT_TRUE(driver) << error.toStdString();
   if (!driver) return nullptr;
   wait_for_start_up(*driver);
-  if (!driver->tap("eula_mobile_mc/close_btn")) {
+  const bool portrait = options.surface.height() >= options.surface.width();
+  if (!driver->tap(portrait ? "eula_mobile_mc/close_btn" : "eula_mc/close_btn")) {
     ADD_FAILURE() << driver->error().toStdString();
     return nullptr;
   }

@@ -21,8 +21,12 @@ protected:
                                    const QString &constant = {});
   // Waits for both start-up calls to be answered.
   static void wait_for_start_up(TestDriver &driver);
+  // Options pointing the app at the service: its gateway, its website, and the certificate
+  // authority the process trusts.
+  static DriverOptions service_options();
   // A fresh install once start-up is done and the agreement is closed; null on failure.
   std::unique_ptr<TestDriver> boot_past_agreement();
+  std::unique_ptr<TestDriver> boot_past_agreement(const DriverOptions &options);
   // An account made through the gateway, without going through the registration screen
   // (password kPassword); false when the call got no reply.
   static bool register_account(TestDriver &driver, const QString &name, const QString &email);

@@ -142,20 +142,6 @@ class SharingTest : public ServiceTest {
 protected:
   static void SetUpTestSuite() { start_service(true); }
 
-  std::unique_ptr<TestDriver> boot_app() {
-    DriverOptions options;
-    options.settings.gateway_url = service->gateway_url();
-    options.settings.website_host = service->website_host();
-    options.settings.ca_file.clear();
-    QString error;
-    auto driver = TestDriver::boot(options, &error);
-    EXPECT_TRUE(driver) << error.toStdString();
-    if (!driver) return nullptr;
-    wait_for_start_up(*driver);
-    EXPECT_TRUE(driver->tap("eula_mobile_mc/close_btn"));
-    return driver;
-  }
-
   // The three saves the form screens make, with the form above.
   static void fill_form(TestDriver &driver) {
     cvn_amfphp &gateway = driver.context().gateway();
@@ -179,7 +165,7 @@ protected:
 
   // A driver with a filled form, signed in to the app; the digits saved on the website.
   std::unique_ptr<TestDriver> driver_with_digits(const QString &email, WebsiteClient &browser) {
-    auto driver = boot_app();
+    auto driver = boot_past_agreement();
     if (!driver) return nullptr;
     EXPECT_TRUE(register_account(*driver, QStringLiteral("Dana Sharer"), email));
     fill_form(*driver);
@@ -351,7 +337,7 @@ TEST_F(SharingTest, AnotherAccountCannotShareTheDriversForm) {
     ASSERT_TRUE(first);
     owner = first->context().user_record().user_id();
   }
-  auto second = boot_app();
+  auto second = boot_past_agreement();
   ASSERT_TRUE(second);
   ASSERT_TRUE(register_account(*second, QStringLiteral("Ivy Intruder"),
                                QStringLiteral("intruder.e2e@example.com")));
