@@ -123,7 +123,9 @@ struct DriverOptions {
 class TestDriver {
 public:
   static constexpr QSize kPhonePortrait{412, 915};
-  static constexpr int kDefaultWaitMs = 5000;
+  // A deadline for a reply, not a timing: the service hashes passwords, slowly under the
+  // sanitizers on a loaded machine.
+  static constexpr int kDefaultWaitMs = 30000;
 
   // Loads the layouts, shows the window offscreen and runs the start-up routine.
   // Null, with the reason in `error`, when the layouts cannot be loaded.

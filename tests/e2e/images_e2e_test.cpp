@@ -168,23 +168,21 @@ TEST_F(ImagesTest, FivePagesPhotographedGoUpAndComeBackAsThumbnailsAfterANewLogi
 
   screens.show_capture_form();
   driver->settle();
-  // Page 2 is a photo taken with the phone upright: stored sideways, with its EXIF tag.
+  // A page at a time, as a driver takes them, each reported before the next. Page 2 is a
+  // photo taken with the phone upright: stored sideways, with its EXIF tag.
+  const QString alert_title = QStringLiteral("alert_mc/alerttitle_txt");
   for (int page = 1; page <= 5; ++page) {
+    SCOPED_TRACE(page);
     driver->camera().photo = page == 2 ? platform::fixtures::portrait_photo_tagged()
                                        : platform::fixtures::page_jpeg({1600, 1200});
     ASSERT_TRUE(driver->tap(tiles.arg(page))) << driver->error().toStdString();
+    ASSERT_TRUE(
+        driver->wait_until([&] { return screens.currentPopup == "alert"; }, kTransferWaitMs));
+    EXPECT_EQ(driver->text(alert_title), "Form Photos Uploaded");
+    EXPECT_TRUE(stored(user, "page-" + std::to_string(page)));
+    screens.hide_alert();
     driver->settle();
   }
-  const QString alert_title = QStringLiteral("alert_mc/alerttitle_txt");
-  ASSERT_TRUE(driver->wait_until(
-      [&] {
-        for (int page = 1; page <= 5; ++page)
-          if (!stored(user, "page-" + std::to_string(page))) return false;
-        return screens.currentPopup == "alert";
-      },
-      kTransferWaitMs));
-  EXPECT_EQ(driver->text(alert_title), "Form Photos Uploaded");
-  screens.hide_alert();
 
   driver->controller<cvn_authentication>()->logout();
   ASSERT_TRUE(driver->wait_for_call("logout")) << driver->error().toStdString();
