@@ -39,7 +39,9 @@ DriverOptions ServiceTest::service_options() {
 
 std::unique_ptr<TestDriver> ServiceTest::boot(platform::MemorySecureStore *store,
                                               const QString &constant) {
-  DriverOptions options = service_options();
+  DriverOptions options;
+  options.settings.gateway_url = service->gateway_url();
+  options.settings.ca_file.clear();
   if (!constant.isEmpty()) options.settings.signing_constant = constant;
   options.store = store;
   QString error;
@@ -54,16 +56,20 @@ void ServiceTest::wait_for_start_up(TestDriver &driver) {
 }
 
 std::unique_ptr<TestDriver> ServiceTest::boot_past_agreement() {
-  return boot_past_agreement(service_options());
+  return close_agreement(boot(), true);
 }
 
 std::unique_ptr<TestDriver> ServiceTest::boot_past_agreement(const DriverOptions &options) {
   QString error;
   auto driver = TestDriver::boot(options, &error);
   EXPECT_TRUE(driver) << error.toStdString();
+  return close_agreement(std::move(driver), options.surface.height() >= options.surface.width());
+}
+
+std::unique_ptr<TestDriver> ServiceTest::close_agreement(std::unique_ptr<TestDriver> driver,
+                                                         bool portrait) {
   if (!driver) return nullptr;
   wait_for_start_up(*driver);
-  const bool portrait = options.surface.height() >= options.surface.width();
   if (!driver->tap(portrait ? "eula_mobile_mc/close_btn" : "eula_mc/close_btn")) {
     ADD_FAILURE() << driver->error().toStdString();
     return nullptr;

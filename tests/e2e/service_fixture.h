@@ -25,8 +25,13 @@ protected:
   // authority the process trusts.
   static DriverOptions service_options();
   // A fresh install once start-up is done and the agreement is closed; null on failure.
+  // Without options only the gateway is the service's (the website's pages and banner are
+  // not reached); with them, as they say.
   std::unique_ptr<TestDriver> boot_past_agreement();
   std::unique_ptr<TestDriver> boot_past_agreement(const DriverOptions &options);
+  // Waits for start-up and closes the agreement in the layout of the orientation.
+  static std::unique_ptr<TestDriver> close_agreement(std::unique_ptr<TestDriver> driver,
+                                                     bool portrait);
   // An account made through the gateway, without going through the registration screen
   // (password kPassword); false when the call got no reply.
   static bool register_account(TestDriver &driver, const QString &name, const QString &email);

@@ -165,7 +165,7 @@ protected:
 
   // A driver with a filled form, signed in to the app; the digits saved on the website.
   std::unique_ptr<TestDriver> driver_with_digits(const QString &email, WebsiteClient &browser) {
-    auto driver = boot_past_agreement();
+    auto driver = boot_past_agreement(service_options());
     if (!driver) return nullptr;
     EXPECT_TRUE(register_account(*driver, QStringLiteral("Dana Sharer"), email));
     fill_form(*driver);
@@ -337,7 +337,7 @@ TEST_F(SharingTest, AnotherAccountCannotShareTheDriversForm) {
     ASSERT_TRUE(first);
     owner = first->context().user_record().user_id();
   }
-  auto second = boot_past_agreement();
+  auto second = boot_past_agreement(service_options());
   ASSERT_TRUE(second);
   ASSERT_TRUE(register_account(*second, QStringLiteral("Ivy Intruder"),
                                QStringLiteral("intruder.e2e@example.com")));
