@@ -22,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
+#include <algorithm>
 
 namespace cvn {
 
@@ -262,6 +263,15 @@ bool TestDriver::pointer_target(const QString &path, QQuickItem **out) {
   std::vector<QQuickItem *> chain;
   for (QQuickItem *i = item; i; i = i->parentItem())
     chain.push_back(i);
+  // A pane still moving (coming back within its bounds after a scroll, on Qt's own timer)
+  // takes a press to stop itself and gives none to what it holds: wait until it rests.
+  QDeadlineTimer resting(kDefaultWaitMs);
+  auto moving = [&] {
+    return std::any_of(chain.begin(), chain.end(),
+                       [](QQuickItem *i) { return i->property("moving").toBool(); });
+  };
+  while (moving() && !resting.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   // A positioner beside the chain (a column whose notes just showed) moves what follows it
   // only when polished too: the whole tree is polished, top down, so the control is where
   // the next frame draws it. One polish can ask for another (a column that grew moves the
