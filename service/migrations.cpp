@@ -290,7 +290,7 @@ void add_examiner_directory(sql::Connection &c) {
     c.query("UPDATE examiner SET lat_band = $1 WHERE examiner_id = $2", latitude_band(row.real(1)),
             row.integer(0));
   const std::vector<Examiner> offices =
-      generate_examiner_offices(load_us_places(), kDirectoryOffices, kDirectorySeed);
+      generate_examiner_offices(*us_places(), kDirectoryOffices, kDirectorySeed);
   constexpr std::size_t kRowsPerStatement = 20; // SQLite finds each $N by a linear search
   constexpr std::size_t kColumns = 11;
   for (std::size_t first = 0; first < offices.size(); first += kRowsPerStatement) {

@@ -77,7 +77,7 @@ HandlerResult get_cme_list(const Call &call) {
 } // namespace
 
 void register_finder_handlers(HandlerTable &table, std::shared_ptr<const Gazetteer> places) {
-  if (!places) places = std::make_shared<const Gazetteer>(load_us_places());
+  if (!places) places = us_places();
   table.add("get_lat_long", [places](const Call &call) { return get_lat_long(*places, call); });
   table.add("get_cme_list", &get_cme_list);
 }

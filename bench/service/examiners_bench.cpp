@@ -182,7 +182,7 @@ void bench_gateway(Storage &storage, const std::vector<std::pair<double, double>
 
 int main() {
   auto start = Clock::now();
-  const Gazetteer places = load_us_places();
+  const Gazetteer &places = *us_places();
   std::printf("%-44s %8.1f ms (%zu places)\n", "loading the gazetteer", ms_since(start),
               places.places().size());
   start = Clock::now();

@@ -144,8 +144,10 @@ const Place *Gazetteer::find(std::string_view city, std::string_view state) cons
   return it == by_key_.end() ? nullptr : &places_[it->second];
 }
 
-Gazetteer load_us_places() {
-  return Gazetteer::parse(kPlaceFiles[0].text);
+const std::shared_ptr<const Gazetteer> &us_places() {
+  static const std::shared_ptr<const Gazetteer> places =
+      std::make_shared<const Gazetteer>(Gazetteer::parse(kPlaceFiles[0].text));
+  return places;
 }
 
 } // namespace cvn::service

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,8 +52,8 @@ private:
   std::unordered_map<std::string, std::size_t> by_key_; // state code + place_key
 };
 
-// The compiled-in gazetteer of service/data/us-places.tsv (parsed anew at each call: keep
-// the result).
-Gazetteer load_us_places();
+// The compiled-in gazetteer of service/data/us-places.tsv, parsed once, on first use, for the
+// whole process (the handlers of every table and the directory's migration share it).
+const std::shared_ptr<const Gazetteer> &us_places();
 
 } // namespace cvn::service

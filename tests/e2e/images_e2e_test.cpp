@@ -5,6 +5,7 @@
 // a body past the limit, a PNG bomb) fail in the app and keep nothing.
 #include "account/cvn_authentication.h"
 #include "exam/cvn_signature.h"
+#include "exam/signature_image.h"
 #include "net/client/image_request.h"
 #include "net/client/image_transfers.h"
 #include "platform/fake/fixture_photos.h"
@@ -14,7 +15,6 @@
 #include "tests/e2e/service_fixture.h"
 #include "tests/service/png_samples.h"
 
-#include <QBuffer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QUrlQuery>
@@ -85,14 +85,6 @@ protected:
     return outcome;
   }
 };
-
-QByteArray png_of(const QImage &image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
 
 QByteArray bytes_of(const service::png_samples::Bytes &b) {
   return QByteArray(reinterpret_cast<const char *>(b.data()), static_cast<qsizetype>(b.size()));
@@ -222,7 +214,7 @@ TEST_F(ImagesTest, StoresTheServiceMustRefuseFailInTheAppAndKeepNothing) {
 
   QImage page(1150, 862, QImage::Format_RGB32);
   page.fill(Qt::white);
-  const QByteArray good = png_of(page);
+  const QByteArray good = png_bytes(page);
   const QUrl right = context.image_address(net::ImageEndpoint::StoreFormPage, 2);
 
   const QString text = right.toString(QUrl::FullyEncoded);

@@ -134,4 +134,19 @@ protected:
   std::vector<std::string> log_;
   std::optional<Gateway> gateway_;
 };
+
+// An account registered, and so signed in on the fixture's device, before each test.
+class RegisteredUserTest : public AccountsTest {
+protected:
+  explicit RegisteredUserTest(std::string email) : email_(std::move(email)) {}
+  void SetUp() override {
+    AccountsTest::SetUp();
+    if (!db_) return;
+    id_ = register_user(email_);
+  }
+  UserId user() const { return *id_.get<std::int32_t>(); }
+
+  std::string email_;
+  amf::Value id_; // as the registration's reply carried it
+};
 } // namespace cvn::service::account_tests

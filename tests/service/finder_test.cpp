@@ -24,12 +24,6 @@ using fixture::fault_code;
 using fixture::packet_of;
 using fixture::text_member;
 
-// Parsed once for the whole file: the tests only read it.
-const Gazetteer &us_places() {
-  static const Gazetteer places = load_us_places();
-  return places;
-}
-
 double number_member(const amf::Value &v, const std::string &name) {
   const amf::Value *m = v.member(name);
   if (!m) return std::numeric_limits<double>::quiet_NaN();
@@ -56,13 +50,13 @@ TEST(Gazetteer, CityNamesMatchWithoutCaseSpacingPunctuationOrAbbreviations) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.city) + " / " + c.state);
-    const Place *p = us_places().find(c.city, c.state);
+    const Place *p = us_places()->find(c.city, c.state);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->city, c.expected);
   }
   // "Saint Louis" in Missouri is not the one in Michigan.
-  const Place *mo = us_places().find("Saint Louis", "MO");
-  const Place *mi = us_places().find("Saint Louis", "MI");
+  const Place *mo = us_places()->find("Saint Louis", "MO");
+  const Place *mi = us_places()->find("Saint Louis", "MI");
   ASSERT_TRUE(mo && mi);
   EXPECT_GT(great_circle_miles(mo->lat, mo->lon, mi->lat, mi->lon), 300);
 }
@@ -74,11 +68,11 @@ TEST(Gazetteer, UnknownPlacesAndStatesAreNotFound) {
       {"San Juan", "PR"}, // outside the 50 states and DC
   };
   for (const auto &[city, state] : cases)
-    EXPECT_EQ(us_places().find(city, state), nullptr) << city << " / " << state;
+    EXPECT_EQ(us_places()->find(city, state), nullptr) << city << " / " << state;
 }
 
 TEST(Gazetteer, ShippedTableCoversEveryStateWithPositionsInTheCountry) {
-  const auto places = us_places().places();
+  const auto places = us_places()->places();
   EXPECT_GT(places.size(), 29'000u);
   std::set<std::string_view> states;
   for (const Place &p : places) {
@@ -103,7 +97,7 @@ TEST(Gazetteer, ACityOfManyZipCodesHasOnePositionInItsMiddle) {
       {"Houston", "TX", 29.760, -95.370},
   };
   for (const auto &c : centres) {
-    const Place *p = us_places().find(c.city, c.state);
+    const Place *p = us_places()->find(c.city, c.state);
     ASSERT_NE(p, nullptr) << c.city;
     EXPECT_GT(p->zip_count(), 20u) << c.city;
     EXPECT_LT(great_circle_miles(p->lat, p->lon, c.lat, c.lon), 8) << c.city;
@@ -136,10 +130,10 @@ TEST(Gazetteer, RowsItCannotReadAreNamedByLine) {
 // --- The seeded directory ------------------------------------------------------------
 
 TEST(ExaminerOffices, AreTheSameForASeedAndLookReal) {
-  const auto offices = generate_examiner_offices(us_places(), 3000, kDirectorySeed);
+  const auto offices = generate_examiner_offices(*us_places(), 3000, kDirectorySeed);
   ASSERT_EQ(offices.size(), 3000u);
-  const auto again = generate_examiner_offices(us_places(), 3000, kDirectorySeed);
-  const auto other = generate_examiner_offices(us_places(), 3000, kDirectorySeed + 1);
+  const auto again = generate_examiner_offices(*us_places(), 3000, kDirectorySeed);
+  const auto other = generate_examiner_offices(*us_places(), 3000, kDirectorySeed + 1);
   for (std::size_t i : {0u, 1234u, 2999u}) {
     EXPECT_EQ(offices[i].title, again[i].title);
     EXPECT_EQ(offices[i].lat, again[i].lat);
@@ -168,7 +162,7 @@ TEST(ExaminerOffices, AreTheSameForASeedAndLookReal) {
     ASSERT_FALSE(e.title.empty());
     ASSERT_FALSE(e.office_hours.empty());
     // At a real town, at one of its ZIP codes, close to it.
-    const Place *town = us_places().find(e.city, e.state);
+    const Place *town = us_places()->find(e.city, e.state);
     ASSERT_NE(town, nullptr) << e.city << ", " << e.state;
     ASSERT_NE(std::string(town->zips).find(e.zip), std::string::npos);
     ASSERT_LT(great_circle_miles(town->lat, town->lon, e.lat, e.lon), 15) << e.city;
@@ -266,7 +260,7 @@ TEST_P(FinderTest, GetLatLongFindsACityHoweverItIsWritten) {
   const amf::Message a = lat_long("st. louis", "MO");
   const amf::Message b = lat_long("Saint  Louis", "mo");
   ASSERT_EQ(a.target_uri, "/1/onResult");
-  const Place *place = us_places().find("Saint Louis", "MO");
+  const Place *place = us_places()->find("Saint Louis", "MO");
   ASSERT_NE(place, nullptr);
   // Exactly {lat, long}, numbers, the same for both spellings.
   const auto *o = a.body.get<amf::Object>();

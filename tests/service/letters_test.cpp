@@ -36,14 +36,9 @@ std::string base64_decode(std::string_view text) {
   return out;
 }
 
-class LettersTest : public AccountsTest {
+class LettersTest : public RegisteredUserTest {
 protected:
-  void SetUp() override {
-    AccountsTest::SetUp();
-    if (!db_) return;
-    id_ = register_user(kEmail);
-  }
-  UserId user() const { return *id_.get<std::int32_t>(); }
+  LettersTest() : RegisteredUserTest(kEmail) {}
   void set_member(bool on) {
     storage().transaction([&](UnitOfWork &u) { u.accounts().set_plus_member(user(), on); });
   }
@@ -74,8 +69,6 @@ protected:
     EXPECT_TRUE(pdf.starts_with("%PDF-"));
     return fixture::pdf_text(pdf, dir_.path());
   }
-
-  amf::Value id_;
 };
 INSTANTIATE_TEST_SUITE_P(Engines, LettersTest, fixture::kEngines, fixture::engine_name);
 

@@ -16,14 +16,9 @@ constexpr const char *kDigits = "4821";
 constexpr const char *kDownloadLink =
     "https://127.0.0.1:8443/my-account/?cvn_action=download-completed-federal-form";
 
-class SharesTest : public AccountsTest {
+class SharesTest : public RegisteredUserTest {
 protected:
-  void SetUp() override {
-    AccountsTest::SetUp();
-    if (!db_) return;
-    id_ = register_user(kEmail);
-  }
-  UserId user() const { return *id_.get<std::int32_t>(); }
+  SharesTest() : RegisteredUserTest(kEmail) {}
   // What the account page stores when the driver saves the digits.
   void save_digits(UserId user, const std::string &digits) {
     storage().transaction([&](UnitOfWork &uow) {
@@ -41,8 +36,6 @@ protected:
   int rows(const std::string &table) {
     return std::stoi(db_->scalar("SELECT count(*) FROM " + table));
   }
-
-  amf::Value id_;
 };
 INSTANTIATE_TEST_SUITE_P(Engines, SharesTest, fixture::kEngines, fixture::engine_name);
 
