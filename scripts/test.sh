@@ -15,10 +15,7 @@ scripts/with-postgres.sh ctest --preset default -j"$(nproc)"
 # Configured every time: a build/asan from before the app was part of it keeps its cache.
 cmake --preset asan >/dev/null
 cmake --build --preset asan
-# A test that fails here runs once more before the run fails: on a freshly built tree the
-# registration road has lost a tap under the sanitizers now and then (open; a fault that
-# is there every time still fails the run).
-scripts/with-postgres.sh ctest --preset asan -j"$(nproc)" --repeat until-pass:2
+scripts/with-postgres.sh ctest --preset asan -j"$(nproc)"
 
 scripts/fuzz.sh amf "$fuzz_seconds"
 scripts/fuzz.sh png "$fuzz_seconds"

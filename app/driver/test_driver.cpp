@@ -54,13 +54,6 @@ void classify_body(const QByteArray &body, RecordedCall &record) {
 
 // The item (or ancestor) that was hidden itself: the outermost invisible one, since the
 // visible property reads false for everything under a hidden parent.
-// Polishes `item` and everything visible under it, parents first.
-void polish_tree(QQuickItem *item) {
-  item->ensurePolished();
-  for (QQuickItem *child : item->childItems())
-    if (child->isVisible()) polish_tree(child);
-}
-
 QQuickItem *hidden_link(QQuickItem *item) {
   QQuickItem *hidden = nullptr;
   for (QQuickItem *i = item; i && !i->isVisible(); i = i->parentItem())
@@ -258,8 +251,6 @@ bool TestDriver::pointer_target(const QString &path, QQuickItem **out) {
   Control c;
   if (!locate_visible(path, &c)) return false;
   QQuickItem *item = c.item();
-  // Positioners place their children when polished, which the window does only when it
-  // draws; polishing the chain now makes the control's position current.
   std::vector<QQuickItem *> chain;
   for (QQuickItem *i = item; i; i = i->parentItem())
     chain.push_back(i);
@@ -272,17 +263,11 @@ bool TestDriver::pointer_target(const QString &path, QQuickItem **out) {
   };
   while (moving() && !resting.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  // A positioner beside the chain (a column whose notes just showed) moves what follows it
-  // only when polished too: the whole tree is polished, top down, so the control is where
-  // the next frame draws it. One polish can ask for another (a column that grew moves the
-  // row under it), so it is repeated until the control stands still.
-  QRectF where;
-  for (int round = 0; round < 8; ++round) {
-    polish_tree(chain.back());
-    const QRectF now = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    if (round > 0 && now == where) break;
-    where = now;
-  }
+  // Positioners place their children when the window polishes, just before it draws, and
+  // it draws on a timer of its own: a control can stand where the last frame left it while
+  // the next frame moves it (a column whose note just hid). The frame is drawn now, so the
+  // press lands where the control is drawn and no frame moves it under the pointer.
+  draw_frame();
   *out = item;
   return true;
 }
@@ -490,6 +475,13 @@ app_root &TestDriver::root() const {
 }
 QQuickView &TestDriver::view() const {
   return window_->view();
+}
+
+void TestDriver::draw_frame() {
+  // What the window's own frame timer sends: polish everything pending (as often as one
+  // polish asks for another), synchronise and draw.
+  QEvent frame(QEvent::UpdateRequest);
+  QCoreApplication::sendEvent(&window_->view(), &frame);
 }
 
 void TestDriver::settle() {

@@ -222,8 +222,11 @@ private:
   void reply_created(QNetworkReply *reply);
   void reply_finished(QNetworkReply *reply, std::size_t index);
   bool fail(const QString &message);
-  // The visible control a pointer verb acts on, polished so it stands where it is drawn.
+  // The visible control a pointer verb acts on, with a frame drawn so it stands where it is
+  // drawn.
   bool pointer_target(const QString &path, QQuickItem **out);
+  // Draws the window's next frame now, polishing every pending layout first.
+  void draw_frame();
   // False, naming the control, when a press at `scene` would miss the surface.
   bool press_on_surface(const QString &path, QPointF scene);
   void send_mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held);
