@@ -201,7 +201,8 @@ void app_root::create_controllers() {
                  [certification] { certification->reset(); }, [personal] { personal->reset(); },
                  [medical_history] { medical_history->reset(); },
                  [questionnaire] { questionnaire->reset(); }, [signature] { signature->clear(); },
-                 [send_to_cme] { send_to_cme->reset(); }, [send_to_mc] { send_to_mc->reset(); }}});
+                 [send_to_cme] { send_to_cme->reset(); }, [send_to_mc] { send_to_mc->reset(); },
+                 [find_cme] { find_cme->reset(); }}});
 
   gateway_->route_replies_to({.eula = *eula,
                               .registration = *registration,

@@ -54,6 +54,8 @@ cvn_find_cme::cvn_find_cme(cvn::ScreenContext &context)
       context, false, context.instance(QStringLiteral("find_cme_scrollpane_sp")), actions);
   list_mobile_ = std::make_unique<ExaminerList>(
       context, true, context.instance(QStringLiteral("find_cme_scrollpane_mobile_sp")), actions);
+  if (QQuickItem *pane = list_->pane().item())
+    first_empty_text_ = pane->property("emptyText").toString();
   search_ = std::make_unique<cvn::finder::PositionSearch>(
       context.platform().location_permission, context.platform().location,
       [this](const cvn::platform::Position &at) { ask_for_list(at.latitude, at.longitude); },
@@ -168,11 +170,13 @@ void cvn_find_cme::search_city() {
   // they are: an empty city, or "0" for no state, is the service's to answer.
   const Control panel =
       context_.instance(QStringLiteral("find_cme_list_change_location_mc")).child(kPanel);
+  ++calls_since_reset_;
   context_.gateway().get_lat_long(panel.child(QStringLiteral("city_txt")).text(),
                                   statebox->selected_value());
 }
 
 void cvn_find_cme::handle_get_lat_long(const amf::Value &reply) {
+  if (!reply_expected()) return;
   const std::optional<double> lat = cvn::number_in(reply.member("lat"));
   const std::optional<double> lng = cvn::number_in(reply.member("long"));
   if (!lat || !lng) {
@@ -187,10 +191,12 @@ void cvn_find_cme::handle_get_lat_long(const amf::Value &reply) {
 void cvn_find_cme::ask_for_list(double lat, double lng) {
   latitude = cvn::shortest_text(lat);
   longitude = cvn::shortest_text(lng);
+  ++calls_since_reset_;
   context_.gateway().get_cme_list(lat, lng, paging);
 }
 
 void cvn_find_cme::handle_get_cme_list(const amf::Value &reply) {
+  if (!reply_expected()) return;
   const amf::Array *examiners = reply.get<amf::Array>();
   if (!examiners) {
     // Not a list: the list keeps what it showed, and the driver hears why nothing came.
@@ -211,6 +217,24 @@ void cvn_find_cme::handle_get_cme_list(const amf::Value &reply) {
   }
   screens().hide_find_cme_change_location();
   screens().hide_loading();
+}
+
+bool cvn_find_cme::reply_expected() {
+  // The reply to a call made before the last logout belongs to the driver who left.
+  if (calls_since_reset_ == 0) return false;
+  --calls_since_reset_;
+  return true;
+}
+
+void cvn_find_cme::reset() {
+  search_->cancel();
+  calls_since_reset_ = 0;
+  latitude.clear();
+  longitude.clear();
+  for (ExaminerList *list : {list_.get(), list_mobile_.get()}) {
+    if (QQuickItem *pane = list->pane().item()) pane->setProperty("emptyText", first_empty_text_);
+    list->build({});
+  }
 }
 
 void cvn_find_cme::fit_rows() {

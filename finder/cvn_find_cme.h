@@ -30,6 +30,9 @@ public:
   void get_current_location();
   // The change-location popup's search: near the landscape panel's city and state.
   void search_city();
+  // At logout: the search under way ends unheard, a late reply is dropped and the lists
+  // are emptied, so the next driver neither sees the last one's place nor hears of it.
+  void reset();
 
   // Reply handlers of the gateway.
   void handle_get_cme_list(const amf::Value &reply) override;
@@ -63,9 +66,13 @@ private:
   void ask_for_list(double lat, double lng);
   void location_failed();
   void fit_rows();
+  // A reply counts only while the calls made since the last reset are not all answered.
+  bool reply_expected();
 
   std::unique_ptr<cvn::finder::PositionSearch> search_;
   std::unique_ptr<cvn::finder::ExaminerList> list_, list_mobile_;
   DetailsControls details_;
   QMetaObject::Connection fitting_;
+  int calls_since_reset_ = 0;
+  QString first_empty_text_; // the panes' text before any search
 };

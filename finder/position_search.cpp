@@ -128,6 +128,12 @@ void PositionSearch::position_updated(const platform::Position &at) {
   found_(at);
 }
 
+void PositionSearch::cancel() {
+  stop_location();
+  state_ = State::Idle;
+  if (permission_) permission_->on_status_changed({});
+}
+
 void PositionSearch::stop_location() {
   if (state_ != State::AwaitingPosition || !location_) return;
   state_ = State::Idle;

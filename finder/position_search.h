@@ -24,6 +24,8 @@ public:
   void start();
   // Takes the current position without checking the permission again.
   void take_current_position();
+  // Ends a search under way without an outcome: neither call comes for it.
+  void cancel();
   // Whether a search is under way (waiting for the permission or for a position).
   bool searching() const { return state_ != State::Idle; }
 

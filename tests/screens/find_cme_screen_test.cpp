@@ -2,6 +2,7 @@
 // services: every permission status and failure, the list in order with its distances, the
 // details popup, the tap rule, the call and directions addresses, the search by city, and
 // replies that are not what the service should send.
+#include "account/cvn_authentication.h"
 #include "finder/cvn_find_cme.h"
 #include "shell/cvn_combo.h"
 #include "shell/cvn_mobile_menu.h"
@@ -446,6 +447,56 @@ TEST_F(FindCmeTest, ACityNotFoundOrAMalformedReplySaysSoAndKeepsTheList) {
   fault_last("get_cme_list");
   EXPECT_FALSE(screens().is_loading);
   EXPECT_EQ(rows(true).size(), finder::ExaminerList::kMaxRows);
+}
+
+// Signing out ends the search: a position or an error that comes later is not heard, a
+// late reply is dropped, and the next driver finds the lists empty.
+TEST_F(FindCmeTest, LogoutEndsTheSearchAndDropsWhatComesAfter) {
+  open();
+  answer_last("get_cme_list", kThree);
+  ASSERT_EQ(rows(true).size(), 3u);
+  auto logout = [&] {
+    driver->controller<cvn_authentication>()->logout();
+    driver->settle();
+    screens().hide_alert();
+  };
+
+  // A search by city still on its way.
+  finder().search_city();
+  logout();
+  EXPECT_TRUE(rows(true).empty());
+  EXPECT_TRUE(rows(false).empty());
+  EXPECT_EQ(finder().latitude, "");
+  answer_last("get_lat_long", amf::Value(amf::Null{}));
+  EXPECT_NE(alert_title(), cvn_find_cme::kNoPlaceTitle);
+
+  // A position search waiting for its fix: neither the fix nor an error is heard.
+  start(Location::silent);
+  open();
+  ASSERT_TRUE(driver->location().monitoring);
+  const std::size_t lists = fake->count("get_cme_list");
+  logout();
+  EXPECT_FALSE(driver->location().monitoring);
+  driver->location().raise_error(QStringLiteral("late"));
+  driver->location().raise_position({39.7817, -89.6501});
+  driver->settle();
+  EXPECT_FALSE(location_alert());
+  EXPECT_EQ(fake->count("get_cme_list"), lists);
+
+  // A list asked for before the logout and answered after it.
+  start(Location::fixed);
+  open();
+  logout();
+  answer_last("get_cme_list", kThree);
+  EXPECT_TRUE(rows(true).empty());
+  EXPECT_EQ(driver->control(pane()).item()->property("emptyText").toString(),
+            "Examiners near you are listed here, nearest first.");
+
+  // The next driver's search is heard as before.
+  sign_in();
+  open();
+  answer_last("get_cme_list", kThree);
+  EXPECT_EQ(rows(true).size(), 3u);
 }
 
 TEST_F(FindCmeTest, TheDashboardAndTheMenuOpenTheSearch) {
