@@ -74,15 +74,13 @@ void ShareScreen::leave() {
 
 void ShareScreen::submit() {
   screens().show_loading();
-  ++calls_since_reset_;
+  pending_.sent();
   // Sent as typed: the service decides whether the digits are the user's.
   share(context_.user_record().user_id(), ref.at(kDigitsPath).text());
 }
 
 void ShareScreen::handle_show(const amf::Value &reply) {
-  // The reply to a call made before the last logout belongs to the user who left.
-  if (calls_since_reset_ == 0) return;
-  --calls_since_reset_;
+  if (!pending_.take()) return;
   screens().hide_loading();
   const QString code = text_in(reply.member("access_code"));
   const std::optional<double> seconds = number_in(reply.member("seconds_left"));
@@ -118,7 +116,7 @@ void ShareScreen::stop_countdown() {
 }
 
 void ShareScreen::reset() {
-  calls_since_reset_ = 0;
+  pending_.reset();
   clear_screen();
 }
 

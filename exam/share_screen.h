@@ -7,6 +7,7 @@
 #include "net/client/call_arguments.h"
 #include "net/client/reply_routes.h"
 #include "platform/clock.h"
+#include "shell/pending_replies.h"
 #include "shell/screen_controller.h"
 
 namespace cvn {
@@ -54,7 +55,7 @@ private:
   QString view_;
   qint64 expires_at_ms_ = 0;
   platform::Clock::TimerId countdown_ = 0;
-  int calls_since_reset_ = 0; // calls whose reply is still to come
+  PendingReplies pending_;
 };
 
 } // namespace cvn

@@ -170,13 +170,13 @@ void cvn_find_cme::search_city() {
   // they are: an empty city, or "0" for no state, is the service's to answer.
   const Control panel =
       context_.instance(QStringLiteral("find_cme_list_change_location_mc")).child(kPanel);
-  ++calls_since_reset_;
+  pending_.sent();
   context_.gateway().get_lat_long(panel.child(QStringLiteral("city_txt")).text(),
                                   statebox->selected_value());
 }
 
 void cvn_find_cme::handle_get_lat_long(const amf::Value &reply) {
-  if (!reply_expected()) return;
+  if (!pending_.take()) return;
   const std::optional<double> lat = cvn::number_in(reply.member("lat"));
   const std::optional<double> lng = cvn::number_in(reply.member("long"));
   if (!lat || !lng) {
@@ -191,12 +191,12 @@ void cvn_find_cme::handle_get_lat_long(const amf::Value &reply) {
 void cvn_find_cme::ask_for_list(double lat, double lng) {
   latitude = cvn::shortest_text(lat);
   longitude = cvn::shortest_text(lng);
-  ++calls_since_reset_;
+  pending_.sent();
   context_.gateway().get_cme_list(lat, lng, paging);
 }
 
 void cvn_find_cme::handle_get_cme_list(const amf::Value &reply) {
-  if (!reply_expected()) return;
+  if (!pending_.take()) return;
   const amf::Array *examiners = reply.get<amf::Array>();
   if (!examiners) {
     // Not a list: the list keeps what it showed, and the driver hears why nothing came.
@@ -219,16 +219,9 @@ void cvn_find_cme::handle_get_cme_list(const amf::Value &reply) {
   screens().hide_loading();
 }
 
-bool cvn_find_cme::reply_expected() {
-  // The reply to a call made before the last logout belongs to the driver who left.
-  if (calls_since_reset_ == 0) return false;
-  --calls_since_reset_;
-  return true;
-}
-
 void cvn_find_cme::reset() {
   search_->cancel();
-  calls_since_reset_ = 0;
+  pending_.reset();
   latitude.clear();
   longitude.clear();
   for (ExaminerList *list : {list_.get(), list_mobile_.get()}) {

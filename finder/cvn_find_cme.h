@@ -6,6 +6,7 @@
 #include "finder/position_search.h"
 #include "finder/tap_fields.h"
 #include "net/client/reply_routes.h"
+#include "shell/pending_replies.h"
 #include "shell/screen_controller.h"
 
 #include <memory>
@@ -66,13 +67,11 @@ private:
   void ask_for_list(double lat, double lng);
   void location_failed();
   void fit_rows();
-  // A reply counts only while the calls made since the last reset are not all answered.
-  bool reply_expected();
 
   std::unique_ptr<cvn::finder::PositionSearch> search_;
   std::unique_ptr<cvn::finder::ExaminerList> list_, list_mobile_;
   DetailsControls details_;
   QMetaObject::Connection fitting_;
-  int calls_since_reset_ = 0;
+  cvn::PendingReplies pending_;
   QString first_empty_text_; // the panes' text before any search
 };
