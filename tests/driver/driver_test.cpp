@@ -2,10 +2,12 @@
 #include "app/driver/test_driver.h"
 #include "app/global.h"
 #include "shell/alerts.h"
+#include "shell/cvn_android_screen_manager.h"
 #include "shell/screen_context.h"
 #include "shell/touch_input.h"
 #include "tests/driver/offline_settings.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -120,6 +122,31 @@ TEST_F(DriverTest, ATapLandsWhereTheControlIsDrawnOnTheScaledLayout) {
   const QPointF expected = field.item()->mapToScene(QPointF(2, 2));
   EXPECT_NEAR(at[0].x(), expected.x(), 0.5);
   EXPECT_NEAR(at[0].y(), expected.y(), 0.5);
+}
+
+// The window places what a column holds when it draws, on a timer of its own. A note that
+// has just hidden leaves the controls under it where the last frame put them until the
+// next frame; a frame drawn while the finger is down must not move the control from under
+// it, so the press goes where the next frame puts the control.
+TEST_F(DriverTest, ATapLandsWhereTheNextFrameDrawsTheControl) {
+  driver->context().screens().show_register();
+  driver->settle();
+  auto draw_frame = [&] {
+    QEvent frame(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&driver->view(), &frame);
+  };
+  Control note = driver->control("register_mobile_mc/password_note_mc");
+  note.set_visible(true);
+  draw_frame();
+  note.set_visible(false); // and no frame drawn since
+
+  Control box = driver->control("register_mobile_mc/terms_cb");
+  int clicks = 0;
+  TouchInput &touch = driver->context().touch();
+  touch.on_press(box, [&](const PointerInfo &) { draw_frame(); });
+  touch.on_click(box, [&](const PointerInfo &) { ++clicks; });
+  ASSERT_TRUE(driver->tap("register_mobile_mc/terms_cb")) << error();
+  EXPECT_EQ(clicks, 1) << "released where it was pressed, on the box";
 }
 
 TEST_F(DriverTest, TypingFillsTheFieldAndFiresAKeyReleasePerCharacter) {
