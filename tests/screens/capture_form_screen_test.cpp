@@ -332,16 +332,9 @@ TEST_F(CaptureFormTest, SendLeadsToTheMotorCarrierScreenAndCloseToTheExamMenu) {
 class DesktopPickerTest : public CaptureFormTest {
 protected:
   void SetUp() override {
-    DriverOptions options;
-    options.settings = offline_settings();
-    options.fake_gateway = true;
-    options.fake_images = true;
+    DriverOptions options = fixture_options();
     options.camera = DriverOptions::Camera::desktop;
-    QString why;
-    driver = TestDriver::boot(options, &why);
-    ASSERT_TRUE(driver) << why.toStdString();
-    fake = driver->fake_remoting();
-    images = driver->fake_images();
+    boot(options);
     camera = nullptr; // the desktop's picker stands in for it
     sign_in();
   }

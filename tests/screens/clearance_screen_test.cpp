@@ -48,17 +48,11 @@ class ClearanceTest : public SignedInFixture {
 protected:
   void SetUp() override { boot_with(BillingOption::working); }
   void boot_with(BillingOption billing, QSize surface = TestDriver::kPhonePortrait) {
-    driver.reset();
-    DriverOptions options;
-    options.settings = offline_settings();
+    DriverOptions options = fixture_options(surface);
+    options.fake_images = false;
     options.settings.store_public_key = store().public_key();
-    options.surface = surface;
-    options.fake_gateway = true;
     options.billing = billing;
-    QString why;
-    driver = TestDriver::boot(options, &why);
-    ASSERT_TRUE(driver) << why.toStdString();
-    fake = driver->fake_remoting();
+    boot(options);
   }
   cvn_clearance *clearance() const { return driver->controller<cvn_clearance>(); }
   platform::FakeBilling &billing() { return driver->billing(); }

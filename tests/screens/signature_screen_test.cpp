@@ -268,15 +268,11 @@ TEST_F(SignatureScreenTest, LogoutClearsTheScreenAndALateFetchShowsNothing) {
 TEST_F(SignatureScreenTest, TheAssembledAppStoresAtTheWebsiteHostAndJudgesTheAnswer) {
   for (int status : {200, 500}) {
     SCOPED_TRACE(status);
-    DriverOptions options;
-    options.settings = offline_settings();
-    options.surface = QSize(915, 412);
-    options.fake_gateway = true;
+    DriverOptions options = fixture_options(QSize(915, 412));
+    options.fake_images = false;
     options.web_answers = {{kStoreSignature, WebAnswer{status, "ok"}}};
-    driver.reset();
-    driver = TestDriver::boot(options);
+    boot(options);
     ASSERT_TRUE(driver);
-    fake = driver->fake_remoting();
     ASSERT_EQ(driver->fake_images(), nullptr);
     sign_in();
     open();

@@ -30,13 +30,22 @@ protected:
   // `location`: the device's position services for the examiner search (the default
   // gives the permission and answers with a fixed position).
   void boot(QSize surface, DriverOptions::Location location = DriverOptions::Location::fixed) {
-    driver.reset();
+    DriverOptions options = fixture_options(surface);
+    options.location = location;
+    boot(options);
+  }
+  // The fixture's boot: offline settings, the fake gateway and the fake image transfers.
+  static DriverOptions fixture_options(QSize surface = TestDriver::kPhonePortrait) {
     DriverOptions options;
     options.settings = offline_settings();
     options.surface = surface;
     options.fake_gateway = true;
     options.fake_images = true;
-    options.location = location;
+    return options;
+  }
+  // Boots anew with `options` (fixture_options() changed as a test needs).
+  void boot(const DriverOptions &options) {
+    driver.reset();
     QString why;
     driver = TestDriver::boot(options, &why);
     ASSERT_TRUE(driver) << why.toStdString();
